@@ -1,0 +1,1 @@
+target_sources(tolvek_console PRIVATE InputLine.cpp)

@@ -1,0 +1,2 @@
+add_library(tolvek_terminal PosixTerminal.cpp)
+target_link_libraries(tolvek_terminal PUBLIC tolvek_console)

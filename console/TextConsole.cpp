@@ -1,0 +1,153 @@
+#include "console/TextConsole.h"
+
+#include <cstdio>
+
+namespace tolvek {
+
+std::tm LocalDateNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+TextConsole::TextConsole(ConsoleDevice& device, DateSource today) : device_(device), today_(std::move(today)) {}
+
+void TextConsole::ClearScreen() { grid_.Clear(); }
+
+void TextConsole::SetColour(int foreground, std::optional<int> background, const std::source_location& where) {
+  if (foreground < 0 || foreground > 31 || (background && (*background < 0 || *background > 15)))
+    RaiseFatal("Illegal function call", where);
+  grid_.SetColours(foreground, background.value_or(grid_.Background()));
+}
+
+void TextConsole::Locate(std::optional<int> row, int column, const std::source_location& where) {
+  if ((row && (*row < 1 || *row > ScreenRows)) || column < 1 || column > ScreenColumns)
+    RaiseFatal("Illegal function call", where);
+  grid_.MoveCursor(row.value_or(grid_.CursorRow()), column);
+}
+
+void TextConsole::PrintText(const Text& text, PrintEnding ending) { grid_.Print(text, ending); }
+
+CursorView TextConsole::CursorAtGrid() const {
+  CursorView view = cursor_;
+  view.row = grid_.CursorRow();
+  view.column = grid_.CursorColumn();
+  return view;
+}
+
+void TextConsole::Present() { device_.Present(grid_, CursorAtGrid()); }
+
+bool TextConsole::KeyWaiting() {
+  if (keys_.empty()) device_.ReadWaitingKeys(keys_);
+  return !keys_.empty();
+}
+
+Text TextConsole::PollKey() {
+  if (!KeyWaiting()) {
+    // Nothing typed ahead: the program is about to wait, so the terminal catches up now.
+    Present();
+    return {};
+  }
+  Text key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+Text TextConsole::WaitKey() {
+  for (;;) {
+    if (Text key = PollKey(); !key.empty()) return key;
+    device_.WaitForInput();
+  }
+}
+
+void TextConsole::DiscardWaitingKeys() {
+  keys_.clear();
+  device_.ReadWaitingKeys(keys_);
+  keys_.clear();
+}
+
+void TextConsole::ShowCursor(CursorShape shape) {
+  cursor_.visible = true;
+  cursor_.shape = shape;
+}
+
+void TextConsole::HideCursor() { cursor_.visible = false; }
+
+void TextConsole::Bell() { device_.Bell(); }
+
+Text TextConsole::TodayText() const {
+  const std::tm date = today_();
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", date.tm_mon + 1, date.tm_mday, date.tm_year + 1900);
+  return buffer;
+}
+
+Text TextConsole::UpperCase(const Text& text) { return FileNameInCapitals(text); }
+
+Text TextConsole::CharText(int code, const std::source_location& where) {
+  if (code < 0 || code > 255) RaiseFatal("Illegal function call", where);
+  return Text(1, static_cast<char>(code));
+}
+
+Text TextConsole::Concatenate(const Text& first, const Text& second, const std::source_location& where) {
+  if (first.size() + second.size() > MaxTextLength) RaiseFatal("Illegal function call", where);
+  return first + second;
+}
+
+void TextConsole::EndProgram(const std::source_location& where) {
+  files_.CloseAll(where);
+  throw ProgramEnd{0};
+}
+
+void TextConsole::ShowFatalReport(const FatalError& error) {
+  grid_.LineEnd();
+  grid_.Print(error.message + " in module TOLVEK   at address " + FormatAddress(error.address), PrintEnding::Stay,
+              false);
+  grid_.LineEnd();
+}
+
+void TextConsole::FinishReport() {
+  if (!device_.Interactive()) return;
+  try {
+    grid_.LineEnd();
+    grid_.Print("Hit any key to return to system", PrintEnding::Stay, false);
+    Present();
+    device_.Pause(250);
+    DiscardWaitingKeys();
+    for (;;) {
+      device_.ReadWaitingKeys(keys_);
+      if (!keys_.empty()) break;
+      device_.WaitForInput();
+    }
+    keys_.clear();
+    grid_.LineEnd();
+  } catch (const TerminalGone&) {
+    // Nobody is left to press a key.
+  }
+}
+
+int TextConsole::Run(const std::function<void()>& program) {
+  int status = 0;
+  try {
+    program();
+    files_.CloseAll();
+  } catch (const ProgramEnd& end) {
+    status = end.exitCode;
+  } catch (const FatalError& error) {
+    // A failed run must not look like success to whoever started the program.
+    status = 1;
+    ShowFatalReport(error);
+    FinishReport();
+  } catch (const BreakStop&) {
+    FinishReport();
+  } catch (const TerminalGone&) {
+    // Ends at once: no key can be waited for.
+  }
+  files_.CloseAllQuietly();
+  HideCursor();
+  device_.Close(grid_, CursorAtGrid());
+  return status;
+}
+
+}  // namespace tolvek
