@@ -1,1 +1,175 @@
+// File channels byte for byte: print zones, the 8-bit column counter, CR LF, the Control-Z rule of
+// append, upper-cased names, buffering, and the messages of failures.
+#include "console/FileChannels.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/ProgramStop.h"
+#include "tests/unit/TempDir.h"
+
+namespace tolvek {
+namespace {
+
+using FileChannelsTest = InTempDir;
+
+// Runs the body and returns the message of the FatalError it raised ("" when none).
+template <typename Body>
+Text FailureOf(Body body) {
+  try {
+    body();
+  } catch (const FatalError& error) {
+    return error.message;
+  }
+  return "";
+}
+
+TEST_F(FileChannelsTest, NextZoneFillsToTheNextFourteenColumnZone) {
+  // label length -> blanks written after it
+  const std::pair<std::size_t, std::size_t> cases[] = {{0, 14}, {1, 13}, {13, 1}, {14, 14}, {15, 13},
+                                                       {19, 9}, {25, 3},  {27, 1}, {28, 14}, {36, 6}};
+  for (auto [length, blanks] : cases) {
+    FileChannels files;
+    files.OpenForOutput("zone.txt", 1);
+    files.PrintToFile(1, Text(length, 'L'), PrintEnding::NextZone);
+    files.PrintToFile(1, "v", PrintEnding::NewLine);
+    files.CloseFile(1);
+    EXPECT_EQ(ReadFile("ZONE.TXT"), Text(length, 'L') + Text(blanks, ' ') + "v\r\n") << "label of " << length;
+  }
+}
+
+TEST_F(FileChannelsTest, ColumnCounterCountsPrintableBytesModulo256AndResetsAtCarriageReturn) {
+  FileChannels files;
+  files.OpenForOutput("c.txt", 1);
+  files.PrintToFile(1, Text(300, 'x'), PrintEnding::Stay);
+  EXPECT_EQ(files.Column(1), 300 % 256);
+  files.PrintToFile(1, "", PrintEnding::NextZone);  // 44 mod 14 = 2: 12 blanks
+  EXPECT_EQ(files.Column(1), 56);
+  files.PrintToFile(1, Text("\x07\x01", 2), PrintEnding::Stay);  // below 32: not counted
+  EXPECT_EQ(files.Column(1), 56);
+  files.PrintToFile(1, "ab", PrintEnding::NewLine);
+  EXPECT_EQ(files.Column(1), 0);
+  files.CloseFile(1);
+  EXPECT_EQ(ReadFile("C.TXT"), Text(300, 'x') + Text(12, ' ') + "\x07\x01" "ab\r\n");
+}
+
+TEST_F(FileChannelsTest, NamesAreUsedInCapitals) {
+  WriteFile("tolvek.app", "lower case file\r\n");
+  FileChannels files;
+  files.OpenForOutput("Tolvek.app", 1);
+  files.PrintToFile(1, "one", PrintEnding::NewLine);
+  files.CloseFile(1);
+  files.OpenForAppend("Tolvek.App", 1);
+  files.PrintToFile(1, "two", PrintEnding::NewLine);
+  files.CloseFile(1);
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "one\r\ntwo\r\n");
+  EXPECT_EQ(ReadFile("tolvek.app"), "lower case file\r\n");
+}
+
+TEST_F(FileChannelsTest, OpenForOutputThenCloseEmptiesAnExistingFile) {
+  WriteFile("TOLVEK.APP", "an earlier application\r\n");
+  FileChannels files;
+  files.OpenForOutput("Tolvek.app", 1);
+  files.CloseFile(1);
+  EXPECT_TRUE(std::filesystem::exists("TOLVEK.APP"));
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "");
+}
+
+TEST_F(FileChannelsTest, AppendStartsAtTheFirstControlZInTheLast128Bytes) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;  // after appending "NEW\r\n"
+  };
+  const std::string old130(130, 'o');
+  const Case cases[] = {
+      {"missing file is created", "", "NEW\r\n"},
+      {"no mark: after the last byte", "abc\r\n", "abc\r\nNEW\r\n"},
+      {"last byte 26 is overwritten", "abc\x1A", "abcNEW\r\n"},
+      {"first of two marks, the rest stays past the output", "ab\x1A" "cdefghij\x1A",
+       "abNEW\r\nghij\x1A"},
+      {"a mark before the last 128 bytes is ignored", "\x1A" + old130, "\x1A" + old130 + "NEW\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("TOLVEK.APP");
+    if (!c.before.empty()) WriteFile("TOLVEK.APP", c.before);
+    FileChannels files;
+    files.OpenForAppend("TOLVEK.APP", 1);
+    files.PrintToFile(1, "NEW", PrintEnding::NewLine);
+    files.CloseFile(1);
+    EXPECT_EQ(ReadFile("TOLVEK.APP"), c.after) << c.name;
+  }
+}
+
+TEST_F(FileChannelsTest, OutputGoesToTheFileWhenTheBufferIsFull) {
+  FileChannels files;
+  files.OpenForOutput("b.txt", 1);
+  files.PrintToFile(1, Text(511, 'b'), PrintEnding::Stay);
+  EXPECT_EQ(ReadFile("B.TXT").size(), 0u);
+  files.PrintToFile(1, Text(89, 'b'), PrintEnding::Stay);
+  EXPECT_EQ(ReadFile("B.TXT").size(), 512u);
+  files.CloseFile(1);
+  EXPECT_EQ(ReadFile("B.TXT"), Text(600, 'b'));
+}
+
+TEST_F(FileChannelsTest, MisuseIsRefusedWithItsMessage) {
+  FileChannels files;
+  EXPECT_EQ(FailureOf([&] { files.OpenForOutput("a.txt", 0); }), "Bad file name or number");
+  EXPECT_EQ(FailureOf([&] { files.OpenForAppend("a.txt", 256); }), "Bad file name or number");
+  EXPECT_EQ(FailureOf([&] { files.PrintToFile(1, "x", PrintEnding::NewLine); }), "Bad file name or number");
+  EXPECT_EQ(FailureOf([&] { files.OpenForOutput("", 1); }), "Bad file name");
+  files.OpenForOutput("a.txt", 1);
+  EXPECT_EQ(FailureOf([&] { files.OpenForAppend("b.txt", 1); }), "File already open");
+  EXPECT_EQ(FailureOf([&] { files.OpenForAppend("A.txt", 2); }), "File already open");
+  EXPECT_FALSE(files.IsOpen(2));
+  files.CloseFile(1);
+  EXPECT_EQ(FailureOf([&] { files.CloseFile(1); }), "");  // closing a free channel does nothing
+}
+
+TEST_F(FileChannelsTest, OperatingSystemRefusalsGiveTheirMessages) {
+  std::filesystem::create_directory("TOLVEK.APP");
+  FileChannels files;
+  EXPECT_EQ(FailureOf([&] { files.OpenForAppend("Tolvek.App", 1); }), "Path/File access error");
+  EXPECT_EQ(FailureOf([&] { files.OpenForOutput("Tolvek.app", 1); }), "Path/File access error");
+  EXPECT_EQ(FailureOf([&] { files.OpenForAppend("NOSUCHDIR/TOLVEK.APP", 1); }), "Path not found");
+  EXPECT_FALSE(files.IsOpen(1));
+
+  if (geteuid() != 0) {  // root may write a read-only file
+    WriteFile("RO.TXT", "keep");
+    chmod("RO.TXT", 0444);
+    EXPECT_EQ(FailureOf([&] { files.OpenForAppend("ro.txt", 1); }), "Path/File access error");
+    EXPECT_EQ(ReadFile("RO.TXT"), "keep");
+  }
+}
+
+TEST_F(FileChannelsTest, FullDiskIsReportedAtTheWriteAndTheChannelIsClosed) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::create_symlink("/dev/full", "FULL.APP");
+  FileChannels files;
+  files.OpenForAppend("full.app", 1);
+  files.PrintToFile(1, "answer", PrintEnding::NewLine);  // still in the buffer
+  EXPECT_EQ(FailureOf([&] { files.CloseFile(1); }), "Disk full");
+  EXPECT_FALSE(files.IsOpen(1));
+}
+
+TEST(FileChannelErrors, MessageTableForOperatingSystemErrors) {
+  using Op = FileChannels::Operation;
+  const std::tuple<Op, int, const char*> cases[] = {
+      {Op::OpenForOutput, EACCES, "Path/File access error"}, {Op::OpenForAppend, EISDIR, "Path/File access error"},
+      {Op::OpenForOutput, ENOENT, "Path not found"},         {Op::OpenForAppend, ENOTDIR, "Path not found"},
+      {Op::OpenForAppend, ETXTBSY, "Permission denied"},     {Op::OpenForOutput, EROFS, "Permission denied"},
+      {Op::OpenForOutput, ENOSPC, "Too many files"},         {Op::OpenForOutput, EMFILE, "Too many files"},
+      {Op::OpenForAppend, EMFILE, "Path/File access error"}, {Op::OpenForAppend, ENAMETOOLONG, "Bad file name"},
+      {Op::Write, ENOSPC, "Disk full"},                      {Op::Write, EDQUOT, "Disk full"},
+      {Op::Write, EROFS, "Permission denied"},               {Op::Write, EIO, "Device I/O error"},
+      {Op::Write, ENXIO, "Device unavailable"},
+  };
+  for (auto [operation, error, message] : cases)
+    EXPECT_EQ(FileChannels::MessageForError(operation, error), message) << "errno " << error;
+}
+
+}  // namespace
+}  // namespace tolvek

@@ -1,1 +1,210 @@
+// Console operations over the in-memory device: refusals, colours, keys and drawing, dates and
+// texts, and how Run ends the program for each kind of stop.
+#include "console/TextConsole.h"
+
 #include <gtest/gtest.h>
+
+#include "console/MemoryDevice.h"
+#include "tests/unit/TempDir.h"
+
+namespace tolvek {
+namespace {
+
+std::tm Date(int year, int month, int day) {
+  std::tm date{};
+  date.tm_year = year - 1900;
+  date.tm_mon = month - 1;
+  date.tm_mday = day;
+  return date;
+}
+
+template <typename Body>
+Text FailureOf(Body body) {
+  try {
+    body();
+  } catch (const FatalError& error) {
+    return error.message;
+  }
+  return "";
+}
+
+TEST(TextConsole, OutOfRangeArgumentsAreIllegalFunctionCalls) {
+  MemoryDevice device;
+  TextConsole console(device);
+  const std::pair<const char*, std::function<void()>> refused[] = {
+      {"row 0", [&] { console.Locate(0, 1); }},
+      {"row 26", [&] { console.Locate(26, 1); }},
+      {"column 0", [&] { console.Locate(1, 0); }},
+      {"column 81", [&] { console.Locate(std::nullopt, 81); }},
+      {"foreground 32", [&] { console.SetColour(32); }},
+      {"background 16", [&] { console.SetColour(7, 16); }},
+      {"code 256", [&] { TextConsole::CharText(256); }},
+      {"text over 32767", [&] { TextConsole::Concatenate(Text(32000, 'a'), Text(768, 'b')); }},
+  };
+  for (const auto& [name, call] : refused) EXPECT_EQ(FailureOf(call), "Illegal function call") << name;
+
+  const std::pair<const char*, std::function<void()>> accepted[] = {
+      {"corners", [&] { console.Locate(25, 80), console.Locate(1, 1); }},
+      {"colour limits", [&] { console.SetColour(31, 15); }},
+      {"code 255", [&] { EXPECT_EQ(TextConsole::CharText(255), "\xFF"); }},
+      {"text of 32767", [&] { EXPECT_EQ(TextConsole::Concatenate(Text(32000, 'a'), Text(767, 'b')).size(), 32767u); }},
+  };
+  for (const auto& [name, call] : accepted) EXPECT_EQ(FailureOf(call), "") << name;
+}
+
+TEST(TextConsole, LocateWithoutRowKeepsTheRowAndEndsThePastTheEndState) {
+  MemoryDevice device;
+  TextConsole console(device);
+  console.Locate(7, 71);
+  console.PrintText(Text(10, 'x'), PrintEnding::Stay);
+  ASSERT_EQ(console.Grid().CursorColumn(), 81);
+  console.Locate(std::nullopt, 5);
+  EXPECT_EQ(console.Grid().CursorRow(), 7);
+  EXPECT_EQ(console.Grid().CursorColumn(), 5);
+}
+
+TEST(TextConsole, ForegroundOnlyKeepsTheBackgroundForClearScreen) {
+  MemoryDevice device;
+  TextConsole console(device);
+  console.SetColour(2, 1);
+  console.SetColour(14);
+  console.ClearScreen();
+  EXPECT_EQ(console.Grid().At(12, 40), (Cell{' ', 14, false, 1}));
+}
+
+TEST(TextConsole, PollKeyReturnsWaitingKeysInOrderAndDrawsOnlyWhenNoneWaits) {
+  MemoryDevice device;
+  TextConsole console(device);
+  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(device.presents, 1);
+  EXPECT_EQ(device.waits, 0);  // PollKey never waits
+
+  device.Type({Text("\0H", 2), "\r"});
+  console.PrintText("drawn", PrintEnding::Stay);
+  device.WaitForInput();  // the batch arrives
+  EXPECT_EQ(console.PollKey(), Text("\0H", 2));
+  EXPECT_EQ(console.PollKey(), "\r");
+  EXPECT_EQ(device.presents, 1);  // typed ahead: no drawing between them
+  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(device.presents, 2);
+  EXPECT_EQ(device.shown.RowText(1).substr(0, 5), "drawn");
+}
+
+TEST(TextConsole, WaitKeyDrawsOncePerWait) {
+  MemoryDevice device;
+  TextConsole console(device);
+  device.Type({"a", "b"});
+  device.Type({"c"});
+  EXPECT_EQ(console.WaitKey(), "a");
+  EXPECT_EQ(console.WaitKey(), "b");
+  EXPECT_EQ(console.WaitKey(), "c");
+  EXPECT_EQ(device.presents, 2);
+  EXPECT_THROW(console.WaitKey(), TerminalGone);
+}
+
+TEST(TextConsole, TodayTextIsMonthDayYear) {
+  const std::pair<std::tm, const char*> cases[] = {
+      {Date(2000, 3, 7), "03-07-2000"}, {Date(2000, 1, 1), "01-01-2000"}, {Date(1997, 5, 14), "05-14-1997"},
+      {Date(1999, 12, 31), "12-31-1999"}, {Date(2026, 12, 22), "12-22-2026"}};
+  for (const auto& [date, text] : cases) {
+    MemoryDevice device;
+    TextConsole console(device, [date] { return date; });
+    EXPECT_EQ(console.TodayText(), text);
+  }
+}
+
+TEST(TextConsole, UpperCaseAndTextEqualsAreExactOnBytes) {
+  EXPECT_EQ(TextConsole::UpperCase("yes, Tolvek.app \x84"), "YES, TOLVEK.APP \x84");  // ä (132) stays
+  EXPECT_FALSE(TextConsole::TextEquals("Y", "y"));
+  EXPECT_FALSE(TextConsole::TextEquals("Yes", "Yes "));
+  EXPECT_TRUE(TextConsole::TextEquals(" No", " No"));
+  EXPECT_TRUE(TextConsole::TextEquals("", ""));
+}
+
+class ConsoleRun : public InTempDir {
+ protected:
+  MemoryDevice device;
+  TextConsole console{device};
+};
+
+TEST_F(ConsoleRun, EndProgramClosesChannelsAndExitsWithZero) {
+  const int status = console.Run([&] {
+    console.OpenForAppend("TOLVEK.APP", 1);
+    console.PrintToFile(1, "kept", PrintEnding::NewLine);
+    console.Locate(4, 1);
+    console.EndProgram();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "kept\r\n");
+  EXPECT_TRUE(device.closed);
+  EXPECT_EQ(device.shownCursor.row, 4);
+  EXPECT_EQ(device.shownCursor.column, 1);
+}
+
+TEST_F(ConsoleRun, FailureShowsTheReportAndExitsWithOne) {
+  console.Locate(5, 20);
+  const int status = console.Run([&] { console.Locate(0, 1); });
+  EXPECT_EQ(status, 1);
+  const Text line = device.shown.RowText(6);
+  const Text lead = "Illegal function call in module TOLVEK   at address ";
+  EXPECT_EQ(line.substr(0, lead.size()), lead);
+  const Text address = line.substr(lead.size(), 9);
+  EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF:"), Text::npos) << address;
+  EXPECT_EQ(address[4], ':');
+  EXPECT_EQ(line.substr(lead.size() + 9), Text(80 - lead.size() - 9, ' '));
+  EXPECT_EQ(device.shown.RowText(7), Text(80, ' '));  // not interactive: no key wait
+  EXPECT_EQ(device.waits, 0);
+}
+
+TEST_F(ConsoleRun, ReportAddressIsFixedForTheCallSite) {
+  auto addressOf = [](int row) {
+    try {
+      MemoryDevice device;
+      TextConsole console(device);
+      console.Locate(row, 1);
+    } catch (const FatalError& error) {
+      return FormatAddress(error.address);
+    }
+    return Text();
+  };
+  EXPECT_EQ(addressOf(0), addressOf(26));
+  EXPECT_EQ(addressOf(0).size(), 9u);
+  EXPECT_EQ(addressOf(0)[4], ':');
+}
+
+TEST_F(ConsoleRun, InteractiveReportWaitsForOneKeyAfterDiscardingTypedAhead) {
+  device.interactive = true;
+  device.Type({"x"});  // arrives at the report's wait
+  const int status = console.Run([&] {
+    console.OpenForAppend("TOLVEK.APP", 1);
+    console.PrintToFile(1, "block", PrintEnding::NewLine);
+    console.OpenForAppend("TOLVEK.APP", 1);  // already open
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(device.shown.RowText(2).substr(0, 17), "File already open");
+  EXPECT_EQ(device.shown.RowText(4).substr(0, 31), "Hit any key to return to system");
+  EXPECT_EQ(device.waits, 1);
+  EXPECT_EQ(device.shownCursor.row, 5);  // a line break after the key
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "block\r\n");  // written out before the end
+}
+
+TEST_F(ConsoleRun, BreakAndLostTerminalEndWithZeroAndKeepWrittenOutput) {
+  const int broken = console.Run([&] {
+    console.OpenForAppend("TOLVEK.APP", 1);
+    console.PrintToFile(1, "one", PrintEnding::NewLine);
+    throw BreakStop{};
+  });
+  EXPECT_EQ(broken, 0);
+  MemoryDevice other;
+  TextConsole second(other);
+  const int lost = second.Run([&] {
+    second.OpenForAppend("TOLVEK.APP", 1);
+    second.PrintToFile(1, "two", PrintEnding::NewLine);
+    second.WaitKey();  // the script is empty: the terminal is gone
+  });
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "one\r\ntwo\r\n");
+}
+
+}  // namespace
+}  // namespace tolvek
