@@ -7,14 +7,14 @@ void EmptyApplicationFile(TextConsole& console) {
   console.CloseFile(ApplicationChannel);
 }
 
-void AppendFormBlock(TextConsole& console, const Text* header, const Text& sectionTitle,
-                     const std::vector<BlockEntry>& entries) {
+void AppendFormBlock(TextConsole& console, const FormBlock& block) {
   console.OpenForAppend(BlockFileName, ApplicationChannel);
-  if (header) console.PrintToFile(ApplicationChannel, *header, PrintEnding::NewLine);
+  if (block.header) console.PrintToFile(ApplicationChannel, *block.header, PrintEnding::NewLine);
   console.PrintToFile(ApplicationChannel, "", PrintEnding::NewLine);
-  console.PrintToFile(ApplicationChannel, sectionTitle, PrintEnding::NewLine);
+  console.PrintToFile(ApplicationChannel, block.sectionTitle, PrintEnding::NewLine);
   console.PrintToFile(ApplicationChannel, RuleLine, PrintEnding::NewLine);
-  for (const BlockEntry& entry : entries) {
+  for (const BlockEntry& entry : block.entries) {
+    // NextZone pads the label to the next print zone, so every answer of a block lines up.
     console.PrintToFile(ApplicationChannel, entry.label, PrintEnding::NextZone);
     console.PrintToFile(ApplicationChannel, entry.answer, PrintEnding::NewLine);
   }
@@ -26,6 +26,11 @@ void WriteTrailer(TextConsole& console) {
   console.OpenForAppend(ApplicationFileName, ApplicationChannel);
   console.PrintToFile(ApplicationChannel, "", PrintEnding::NewLine);
   console.PrintToFile(ApplicationChannel, ClosingLine, PrintEnding::NewLine);
+}
+
+int ValueColumn(std::size_t labelLength) {
+  const auto width = static_cast<std::size_t>(PrintZoneWidth);
+  return static_cast<int>(labelLength + (width - labelLength % width) + 1);
 }
 
 }  // namespace tolvek

@@ -1,9 +1,13 @@
 // The application file TOLVEK.APP: its name in the three spellings its writers use, the fixed
-// lines, and the accesses that write it. Every access opens the file on channel 1 and closes it
-// again (the trailer is closed by EndProgram), so it is never held open while a screen waits.
+// lines, the grammar of a block and the accesses that write it.
+//
+// Every access opens the file on channel 1 and closes it again (the trailer is closed by
+// EndProgram), so the file is never held open while a screen waits for the applicant. Lines end
+// in CR LF; a field line is its label, blanks up to the next 14-column print zone, the answer.
 #pragma once
 
-#include <utility>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "console/TextConsole.h"
@@ -27,14 +31,24 @@ struct BlockEntry {
   Text answer;
 };
 
+// One form's block: an optional header line, an empty line, the section title, a rule line,
+// the field lines, a rule line.
+struct FormBlock {
+  std::optional<Text> header;
+  Text sectionTitle;
+  std::vector<BlockEntry> entries;
+};
+
 // Cuts the file to no bytes (creating it if missing).
 void EmptyApplicationFile(TextConsole& console);
-// Appends a block: the header line when one is given, an empty line, the section title, a rule
-// line, the field lines, a rule line.
-void AppendFormBlock(TextConsole& console, const Text* header, const Text& sectionTitle,
-                     const std::vector<BlockEntry>& entries);
+// Opens the file for appending, writes the block and closes the file.
+void AppendFormBlock(TextConsole& console, const FormBlock& block);
 // Opens the file for appending and writes the empty line and the closing line. The channel is
 // left open: EndProgram closes it.
 void WriteTrailer(TextConsole& console);
+
+// The 1-based column of a field line at which the answer starts after a label of this length:
+// the label is followed by 1 to 14 blanks up to the next print-zone start (1, 15, 29, 43, ...).
+int ValueColumn(std::size_t labelLength);
 
 }  // namespace tolvek

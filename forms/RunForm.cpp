@@ -1,16 +1,145 @@
+// The form procedure: the gate, then the entry cycle (title, underline, labels, one answer per
+// field with its instruction on row 22), the Y/N confirmation, and on "Y" the form's block
+// appended to the application file. "N" runs the entry cycle again over the screen as it
+// stands; any other reply asks again at the same place.
 #include "forms/RunForm.h"
 
-// Placeholder until the form procedure lands: refuses every form as its gate would.
-namespace tolvek {
+#include <vector>
 
-const FormDefinition& FormForMenuItem(int) {
-  static const FormDefinition empty{};
-  return empty;
+#include "appfile/ApplicationFile.h"
+#include "console/ScreenFrame.h"
+
+namespace tolvek {
+namespace {
+
+constexpr int TitleRow = 5;
+constexpr int UnderlineRow = 6;
+constexpr int HeadingColumn = 30;
+constexpr int InstructionRow = 22;
+constexpr int InstructionColumn = 3;
+constexpr int InstructionRowBlanks = 75;
+
+constexpr int TitleColour = 9;
+constexpr int UnderlineColour = 1;
+constexpr int LabelColour = 3;
+constexpr int InstructionColour = 5;
+constexpr int AnswerColour = 15;
+constexpr int PromptColour = 13;
+
+void PrintAt(TextConsole& console, int row, int column, const Text& text) {
+  console.Locate(row, column);
+  console.PrintText(text, PrintEnding::NewLine);
 }
 
-void RunForm(TextConsole&, const FormDefinition&, CompletionFlag& ownFlag, const CompletionFlag& personalFlag,
-             int& messageCode) {
-  messageCode = personalFlag == FlagNo ? 3 : (ownFlag == FlagYes ? 2 : 3);
+// Decides whether the form may open; on a refusal sets messageCode and returns false. The
+// personal form also empties the application file when it opens.
+bool GateOpens(TextConsole& console, const FormDefinition& definition, const CompletionFlag& ownFlag,
+               const CompletionFlag& personalFlag, int& messageCode) {
+  if (definition.gate == GateKind::PersonalForm) {
+    if (TextConsole::TextEquals(personalFlag, FlagNo)) {
+      messageCode = 1;  // the introduction has not been read
+      return false;
+    }
+    messageCode = 0;
+    if (TextConsole::TextEquals(ownFlag, FlagYes)) {
+      messageCode = 2;
+      return false;
+    }
+    EmptyApplicationFile(console);
+    return true;
+  }
+  if (TextConsole::TextEquals(personalFlag, FlagNo)) {
+    messageCode = 3;  // the personal form comes first
+    return false;
+  }
+  if (TextConsole::TextEquals(ownFlag, FlagYes)) {
+    messageCode = 2;
+    return false;
+  }
+  return true;
+}
+
+// Title, underline and labels; printed again over the screen on every pass.
+void DrawForm(TextConsole& console, const FormDefinition& definition) {
+  console.SetColour(TitleColour);
+  PrintAt(console, TitleRow, HeadingColumn, definition.title);
+  console.SetColour(UnderlineColour);
+  PrintAt(console, UnderlineRow, HeadingColumn, definition.underline);
+  console.SetColour(LabelColour);
+  for (const FormLabel& label : definition.labels) PrintAt(console, label.row, definition.labelColumn, label.text);
+  if (const auto& date = definition.dateLabel) {
+    // Read again on every pass, so the label shows the date of that moment.
+    const Text text = TextConsole::Concatenate(TextConsole::Concatenate(date->before, console.TodayText()), date->after);
+    PrintAt(console, date->row, date->column, text);
+  }
+}
+
+// Shows the field's instruction and reads its answer; an empty answer takes the field's
+// default, which is then shown where it would have been typed.
+Text ReadAnswer(TextConsole& console, const FormDefinition& definition, const FormField& field) {
+  console.SetColour(InstructionColour);
+  PrintAt(console, InstructionRow, InstructionColumn, field.instruction);
+  console.SetColour(AnswerColour);
+  console.Locate(field.row, definition.inputColumn);
+  Text answer = console.InputLine("");
+  if (!answer.empty()) return answer;
+  switch (field.fallback.kind) {
+    case FieldDefault::Kind::None:
+      return answer;
+    case FieldDefault::Kind::Fixed:
+      answer = field.fallback.text;
+      break;
+    case FieldDefault::Kind::Today:
+      answer = console.TodayText();
+      break;
+  }
+  console.SetColour(AnswerColour);
+  PrintAt(console, field.row, definition.inputColumn, answer);
+  return answer;
+}
+
+// One pass of the entry cycle: the form drawn, every field read in order, row 22 blanked.
+std::vector<Text> EnterFields(TextConsole& console, const FormDefinition& definition) {
+  DrawForm(console, definition);
+  std::vector<Text> answers;
+  answers.reserve(definition.fields.size());
+  for (const FormField& field : definition.fields) answers.push_back(ReadAnswer(console, definition, field));
+  // The colour is left as the last answer set it.
+  PrintAt(console, InstructionRow, InstructionColumn, Text(InstructionRowBlanks, ' '));
+  return answers;
+}
+
+// Asks until the reply is Y or N (after upper-casing); true for Y. Only the whole reply counts:
+// "yes" or an empty reply asks again at the same place.
+bool EntriesConfirmed(TextConsole& console) {
+  for (;;) {
+    console.SetColour(PromptColour);
+    console.Locate(InstructionRow, InstructionColumn);
+    const Text reply = TextConsole::UpperCase(console.InputLine(ConfirmationPrompt));
+    if (TextConsole::TextEquals(reply, "Y")) return true;
+    if (TextConsole::TextEquals(reply, "N")) return false;
+  }
+}
+
+FormBlock BlockOf(const FormDefinition& definition, const std::vector<Text>& answers) {
+  FormBlock block{definition.header, definition.sectionTitle, {}};
+  block.entries.reserve(definition.blockLines.size());
+  for (const BlockLine& line : definition.blockLines)
+    block.entries.push_back({line.label, answers.at(static_cast<std::size_t>(line.field - 1))});
+  return block;
+}
+
+}  // namespace
+
+void RunForm(TextConsole& console, const FormDefinition& definition, CompletionFlag& ownFlag,
+             const CompletionFlag& personalFlag, int& messageCode) {
+  if (!GateOpens(console, definition, ownFlag, personalFlag, messageCode)) return;
+  ClearAndFrame(console);
+  std::vector<Text> answers;
+  do answers = EnterFields(console, definition);
+  while (!EntriesConfirmed(console));
+  ownFlag = FlagYes;
+  AppendFormBlock(console, BlockOf(definition, answers));
 }
 
 }  // namespace tolvek

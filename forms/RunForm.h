@@ -3,15 +3,18 @@
 
 #include "console/TextConsole.h"
 #include "forms/CompletionFlag.h"
+#include "forms/Definitions.h"
 #include "forms/FormDefinition.h"
 
 namespace tolvek {
 
-// The definition of the form of menu item 2 to 10.
-const FormDefinition& FormForMenuItem(int item);
+// The prompt of the confirmation on row 22; the reply is typed from column 47.
+inline const Text ConfirmationPrompt = "Are all of the above entries correct (Y/N): ";
 
 // Gate, entry cycle, confirmation and acceptance of one form. Returns after a refusal (with
-// messageCode set) or after the form was confirmed and its block appended.
+// messageCode set) or after the form was confirmed with "Y", ownFlag set to "Yes" and its block
+// appended to the application file. For the personal form personalFlag is the introduction's
+// flag. A started form is left only by "Y"; the line input's break keys end the program.
 void RunForm(TextConsole& console, const FormDefinition& definition, CompletionFlag& ownFlag,
              const CompletionFlag& personalFlag, int& messageCode);
 
