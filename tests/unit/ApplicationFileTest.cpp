@@ -1,0 +1,270 @@
+// The application file: one file TOLVEK.APP under three spellings, the block grammar and the
+// print-zone column of the answers, the trailer, and whole runs of the program that build it.
+#include "appfile/ApplicationFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "console/MemoryDevice.h"
+#include "driver/Driver.h"
+#include "tests/unit/TempDir.h"
+
+namespace tolvek {
+namespace {
+
+const Text Rule(65, '-');
+const Text Enter = "\r", Down("\0P", 2);
+
+Text FileLines(const std::vector<Text>& lines) {
+  Text bytes;
+  for (const Text& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::vector<Text> SplitLines(const Text& bytes) {
+  std::vector<Text> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != Text::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  EXPECT_EQ(start, bytes.size()) << "the last line ends with CR LF";
+  return lines;
+}
+
+class AppFile : public InTempDir {
+ protected:
+  int Run(const std::function<void()>& body) { return console.Run(body); }
+
+  MemoryDevice device;
+  TextConsole console{device, [] {
+                        std::tm date{};
+                        date.tm_year = 97, date.tm_mon = 4, date.tm_mday = 14;
+                        return date;
+                      }};
+};
+
+TEST_F(AppFile, TheThreeSpellingsNameOneFileInCapitalsAndLeaveALowerCaseNameAlone) {
+  WriteFile("TOLVEK.APP", "an earlier application\r\n");
+  WriteFile("tolvek.app", "a different file");
+  EXPECT_EQ(Run([&] {
+              EmptyApplicationFile(console);  // "Tolvek.app"
+              AppendFormBlock(console, {std::nullopt, "Title", {{"Label : ", "answer"}}});  // "Tolvek.App"
+              WriteTrailer(console);  // "TOLVEK.APP"
+              console.EndProgram();
+            }),
+            0);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"TOLVEK.APP", "tolvek.app"}));
+  EXPECT_EQ(ReadFile("tolvek.app"), "a different file");
+  EXPECT_EQ(ReadFile("TOLVEK.APP"),
+            FileLines({"", "Title", Rule, "Label :       answer", Rule, "",
+                       "Tolvek '97 Application Generator \xFE Coded by Marlquin [Tolvek '97]"}));
+}
+
+TEST_F(AppFile, AnswersStartAtTheNextPrintZoneAfterTheLabel) {
+  struct Case {
+    std::size_t labelLength;
+    int valueColumn;
+  };
+  const std::vector<Case> cases = {{0, 15},  {1, 15},  {13, 15}, {14, 29}, {15, 29}, {19, 29}, {24, 29},
+                                   {25, 29}, {27, 29}, {28, 43}, {35, 43}, {36, 43}, {41, 43}, {42, 57}};
+  FormBlock block{std::nullopt, "Zones", {}};
+  for (const Case& c : cases) block.entries.push_back({Text(c.labelLength, 'L'), "answer"});
+  block.entries.push_back({Text(19, 'E'), ""});  // an empty answer keeps the blanks
+  Run([&] { AppendFormBlock(console, block); });
+
+  const std::vector<Text> lines = SplitLines(ReadFile("TOLVEK.APP"));
+  ASSERT_EQ(lines.size(), cases.size() + 5);
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE("label of " + std::to_string(cases[k].labelLength));
+    const Text& line = lines[3 + k];
+    const auto answerAt = static_cast<std::size_t>(cases[k].valueColumn - 1);
+    EXPECT_EQ(line, Text(cases[k].labelLength, 'L') + Text(answerAt - cases[k].labelLength, ' ') + "answer");
+    EXPECT_EQ(ValueColumn(cases[k].labelLength), cases[k].valueColumn);
+  }
+  EXPECT_EQ(lines[3 + cases.size()], Text(19, 'E') + Text(9, ' '));
+  EXPECT_EQ(lines.back(), Rule);
+}
+
+TEST_F(AppFile, AHeaderLineStandsInFrontOfTheBlocksEmptyLine) {
+  Run([&] { AppendFormBlock(console, {ApplicationHeader, "Personal Information", {{"Email            : ", ""}}}); });
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), FileLines({"Tolvek '97 \xFE Application for Membership", "", "Personal Information",
+                                                Rule, "Email            : " + Text(9, ' '), Rule}));
+  EXPECT_EQ(ApplicationHeader.size(), 39u);
+}
+
+TEST_F(AppFile, TheTrailerAloneIsSixtyNineBytesAndASecondOneIsAppended) {
+  Run([&] {
+    WriteTrailer(console);
+    console.EndProgram();
+  });
+  const Text trailer = ReadFile("TOLVEK.APP");
+  EXPECT_EQ(trailer.size(), 69u);
+  EXPECT_EQ(trailer, "\r\n" + ClosingLine + "\r\n");
+  MemoryDevice again;
+  TextConsole second(again);
+  second.Run([&] {
+    WriteTrailer(second);
+    second.EndProgram();
+  });
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), trailer + trailer);
+}
+
+TEST_F(AppFile, ABlockAfterAnEndOfFileMarkIsWrittenFromTheMark) {
+  WriteFile("TOLVEK.APP", "earlier\x1Astale bytes");
+  Run([&] { AppendFormBlock(console, {std::nullopt, "T", {}}); });
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "earlier" + FileLines({"", "T", Rule, Rule}));
+}
+
+// Whole runs of the program over the in-memory console.
+class Application : public AppFile {
+ protected:
+  void Keys(const std::vector<Text>& keys) { device.Type(keys); }
+  void Lines(const std::vector<Text>& lines) {
+    for (const Text& line : lines) device.TypeLine(line);
+  }
+  // Down the menu `steps` items from where the highlight stands, then Enter.
+  void Choose(int steps) {
+    std::vector<Text> keys(static_cast<std::size_t>(steps), Down);
+    keys.push_back(Enter);
+    Keys(keys);
+  }
+  int RunProgram() {
+    return console.Run([&] { RunApplication(console); });
+  }
+  // Introduction read, then the personal form with these answers, confirmed.
+  void ReadIntroductionAndFillPersonalForm(const std::vector<Text>& answers) {
+    Keys({Enter});
+    Keys({"x"});
+    Choose(1);
+    Lines(answers);
+    Lines({"Y"});
+  }
+};
+
+TEST_F(Application, PersonalArtistAndCourierFormsThenQuitMakeTheExampleFile) {
+  WriteFile("TOLVEK.APP", "a complete application from an earlier run\r\n");
+  ReadIntroductionAndFillPersonalForm({"Nightjar", "", "", "3", "Kestrel Wren Finch Rook Tern", "", "", ""});
+  Choose(3);  // Artist
+  Lines({"ANSI and ASCII", "text-mode drawing editor", "two art packs", "", "Y"});
+  Choose(2);  // Courier
+  Lines({"FTP", "300", "25", "Yes", "No", "", "", "Y"});
+  Choose(5);  // Quit
+  EXPECT_EQ(RunProgram(), 0);
+
+  const Text file = ReadFile("TOLVEK.APP");
+  EXPECT_EQ(file, FileLines({
+                      "Tolvek '97 \xFE Application for Membership",
+                      "",
+                      "Personal Information",
+                      Rule,
+                      "Application Date : " "         " "05-14-1997",
+                      "Handle           : " "         " "Nightjar",
+                      "Email            : " "         ",
+                      "Country          : " "         " "USA",
+                      "Years in Scene   : " "         " "3",
+                      "Name 5 Reference : " "         " "Kestrel Wren Finch Rook Tern",
+                      "Current Affils   : " "         " "None",
+                      "Previous Affils  : " "         " "None",
+                      Rule,
+                      "",
+                      "Artist Information",
+                      Rule,
+                      "Type of Artwork        : " "   " "ANSI and ASCII",
+                      "Software/Tools you use : " "   " "text-mode drawing editor",
+                      "Previous Work          : " "   " "two art packs",
+                      "Your Comments          : " "   ",
+                      Rule,
+                      "",
+                      "Courier Information",
+                      Rule,
+                      "Types of Couriering              : " "       " "FTP",
+                      "How Much can you Courier (MB/WK) : " "       " "300",
+                      "How Often in IRC (Hours/WK)      : " "       " "25",
+                      "Access to 0-2 Day Warez (Yes/No) : " "       " "Yes",
+                      "Able to Recruit SiteOPs (Yes/No) : " "       " "No",
+                      "Name Your 5 Best Sites           : " "       ",
+                      "Your Comments                    : " "       ",
+                      Rule,
+                      "",
+                      "Tolvek '97 Application Generator \xFE Coded by Marlquin [Tolvek '97]",
+                  }));
+  EXPECT_EQ(SplitLines(file).size(), 34u);
+  EXPECT_EQ(file.size(), 1371u);
+}
+
+TEST_F(Application, AllNineFormsWithEmptyAnswersMakeNinetySevenLines) {
+  ReadIntroductionAndFillPersonalForm(std::vector<Text>(8, ""));
+  const std::vector<std::size_t> fieldCounts = {10, 9, 4, 4, 7, 6, 5, 5};  // items 3 to 10
+  for (std::size_t fields : fieldCounts) {
+    Choose(1);
+    Lines(std::vector<Text>(fields, ""));
+    Lines({"Y"});
+  }
+  Choose(2);  // Quit
+  EXPECT_EQ(RunProgram(), 0);
+
+  const Text file = ReadFile("TOLVEK.APP");
+  const std::vector<Text> lines = SplitLines(file);
+  EXPECT_EQ(lines.size(), 97u);
+  // The section titles in the order the forms were confirmed.
+  std::vector<Text> titles;
+  for (std::size_t k = 1; k < lines.size(); ++k)
+    if (lines[k - 1].empty() && k + 1 < lines.size() && lines[k + 1] == Rule) titles.push_back(lines[k]);
+  EXPECT_EQ(titles, (std::vector<Text>{"Personal Information", "Site-Op Information", "BBS-Op Information",
+                                       "Artist Information", "Coder Information", "Courier Information",
+                                       "Cracker Information", "Supplier Information", "WebMaster Information"}));
+  // After the personal block (whose defaults fill four answers), every field line of an empty
+  // answer ends in the blanks up to its block's answer column.
+  for (std::size_t k = 13; k < lines.size(); ++k) {
+    const Text& line = lines[k];
+    const std::size_t colon = line.find(" : ");
+    if (colon == Text::npos) continue;
+    EXPECT_TRUE(line.size() == 28 || line.size() == 42) << line;
+    EXPECT_EQ(line.find_last_not_of(' '), colon + 1) << line;
+  }
+  // The only byte outside ASCII is the 0xFE of the header and the closing line.
+  EXPECT_EQ(std::count_if(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; }),
+            std::count(file.begin(), file.end(), '\xFE'));
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\xFE'), 2);
+}
+
+TEST_F(Application, ARunThatCompletesThePersonalFormReplacesAnEarlierApplication) {
+  ReadIntroductionAndFillPersonalForm({"First", "", "", "", "", "", "", ""});
+  Choose(10);  // Quit
+  RunProgram();
+  MemoryDevice secondDevice;
+  TextConsole second(secondDevice, [] {
+    std::tm date{};
+    date.tm_year = 97, date.tm_mon = 4, date.tm_mday = 15;
+    return date;
+  });
+  secondDevice.Type({Enter});
+  secondDevice.Type({"x"});
+  secondDevice.Type({Down, Enter});
+  for (const char* answer : {"Second", "", "", "", "", "", "", "", "Y"}) secondDevice.TypeLine(answer);
+  secondDevice.Type({Down, Down, Down, Down, Down, Down, Down, Down, Down, Down, Enter});
+  second.Run([&] { RunApplication(second); });
+
+  const Text file = ReadFile("TOLVEK.APP");
+  EXPECT_EQ(SplitLines(file).size(), 15u);
+  EXPECT_EQ(file.find("First"), Text::npos);
+  EXPECT_NE(file.find("Handle           :          Second\r\n"), Text::npos);
+  EXPECT_NE(file.find("Application Date :          05-15-1997\r\n"), Text::npos);
+}
+
+TEST_F(Application, QuittingWithoutThePersonalFormOnlyAddsATrailer) {
+  WriteFile("TOLVEK.APP", "kept as it was\r\n");
+  Keys({Enter});
+  Keys({"x"});
+  Choose(2);  // Site-Op, refused: the personal form is not completed
+  Choose(9);  // Quit
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "kept as it was\r\n\r\n" + ClosingLine + "\r\n");
+}
+
+}  // namespace
+}  // namespace tolvek
