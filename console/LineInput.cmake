@@ -1,1 +1,2 @@
-target_sources(tolvek_console PRIVATE InputLine.cpp)
+# Line input: InputLine, the pure line editor and the line's place on the grid.
+target_sources(tolvek_console PRIVATE InputLine.cpp LineEditor.cpp LineOnGrid.cpp)
