@@ -157,6 +157,16 @@ TEST_F(Form, EveryAnswerIsFreeTextWrittenAsTyped) {
                                "Name Your 5 Best Sites           : " "       " + long100,
                                "Your Comments                    : " "       " "padded",
                                Rule}));
+  // The refused answer on row 8: "Redo from start" two rows below, the answer read again in
+  // column 1 of the row after; the form does not repair what that overwrote and goes on at
+  // the next field's own place.
+  ASSERT_GE(device.moments.size(), 3u);
+  EXPECT_EQ(Span(device.moments[1].grid, 10, 1, 15), "Redo from start");
+  EXPECT_EQ(device.moments[1].cursor.row, 11);
+  EXPECT_EQ(device.moments[1].cursor.column, 1);
+  EXPECT_EQ(Span(device.moments[2].grid, 11, 1, 11), "FTP and IRC");
+  EXPECT_EQ(device.moments[2].cursor.row, 9);
+  EXPECT_EQ(device.moments[2].cursor.column, 38);
 }
 
 TEST_F(Form, ConfirmationRepliesYAcceptNRedoesAnythingElseAsksAgain) {
@@ -289,12 +299,27 @@ TEST_F(Form, ThePersonalGateRefusesWithMessagesOneAndTwoAndLeavesTheFile) {
 
 TEST_F(Form, PersonalFormEmptiesTheFileBeforeItIsDrawnAndOnlyOnce) {
   WriteFile("TOLVEK.APP", "a complete application from an earlier run\r\n");
-  messageCode = 0;
+  messageCode = 4;  // the gate clears it when the form opens
   RunLines(PersonalInfoForm(), {"Nightjar", "", "", "", "", "", "", "", "N", "Nightjar"});
   ASSERT_GE(device.moments.size(), 10u);
   for (const Moment& moment : device.moments) EXPECT_EQ(moment.fileSize, 0u) << "empty while on screen";
   EXPECT_EQ(messageCode, 0);
   EXPECT_EQ(ownFlag, FlagNo);
+}
+
+TEST_F(Form, PersonalDateLabelIsReadAgainOnEveryPass) {
+  int day = 14;
+  WatchingDevice screen;
+  TextConsole dated(screen, [&day] {
+    std::tm date{};
+    date.tm_year = 100, date.tm_mon = 0, date.tm_mday = day++;
+    return date;
+  });
+  for (const char* answer : {"h", "e", "c", "y", "r", "a", "p", "typed date", "N"}) screen.TypeLine(answer);
+  dated.Run([&] { RunForm(dated, PersonalInfoForm(), ownFlag, personalFlag, messageCode); });
+  ASSERT_EQ(screen.moments.size(), 10u);  // eight answers, the reply, the first answer again
+  EXPECT_EQ(Span(screen.moments[0].grid, 15, 9, 26), "        Date (01-14-2000):");
+  EXPECT_EQ(Span(screen.moments[9].grid, 15, 9, 26), "        Date (01-15-2000):");
 }
 
 TEST_F(Form, PersonalFormCreatesAMissingFile) {
