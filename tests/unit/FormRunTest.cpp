@@ -228,6 +228,8 @@ TEST_F(Form, RowTwentyTwoIsBlankedBeforeTheConfirmation) {
   EXPECT_EQ(confirming.cursor.row, 22);
   // The 63-character instruction stood to column 65; the 75 blanks cleared it to column 77.
   EXPECT_EQ(Span(confirming.grid, 22, 47, 31), Text(31, ' '));
+  // The blanks were printed in the colour the answers left, not the instruction's.
+  for (int column = 47; column <= 77; ++column) EXPECT_EQ(confirming.grid.At(22, column).foreground, 15) << column;
   // The frame's right edge beyond the blanks is untouched.
   EXPECT_NE(confirming.grid.At(22, 80).code, ' ');
 }
