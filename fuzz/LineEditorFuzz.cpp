@@ -1,0 +1,136 @@
+// Fuzzes the line editor and InputLine with random key sequences.
+//
+// Input layout: byte 0 the start row, byte 1 the start column, byte 2 the prompt length, byte 3
+// the colours; every further byte is a key (see KeysFrom). The keys are applied twice: to a bare
+// LineEditor, and as typed keys to InputLine on a TextConsole whose device checks every frame.
+//
+// Invariants: nothing crashes or reads outside the grid; the line never exceeds 255 bytes and
+// the editing cursor never leaves it; the value of a line is never longer than the line; the
+// grid cursor always stands inside the grid (rows 1 to 25, columns 1 to 81); the text cursor is
+// visible whenever a frame is shown during editing; every value InputLine returns is at most
+// 255 bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "console/LineEditor.h"
+#include "console/TextConsole.h"
+
+namespace {
+
+using tolvek::Text;
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+// Extended keys worth reaching often: every editing key, the bell keys, function keys, Alt keys.
+constexpr std::uint8_t InterestingScans[] = {
+    71, 72, 73, 75, 77, 79, 80, 81, 82, 83,    // Home Up PgUp Left Right End Down PgDn Ins Del
+    115, 116, 117, 118, 119, 132,              // Ctrl-Left Ctrl-Right Ctrl-End Ctrl-PgDn Ctrl-Home Ctrl-PgUp
+    59, 68, 133, 134, 84, 94, 104, 135, 140,  // F1 F10 F11 F12 Shift-F1 Ctrl-F1 Alt-F1 Shift-F11 Alt-F12
+    16, 45, 120, 131, 15, 3, 114,             // Alt-Q Alt-X Alt-1 Alt-= Shift-Tab Ctrl-2 Ctrl-PrtSc
+};
+constexpr std::size_t InterestingCount = sizeof InterestingScans;
+
+// Bytes 0-31 are control keys, 32-127 and 192-255 character keys; 128-191 are extended keys,
+// from the table above or, past its end, with the next input byte as the scan code.
+std::vector<Text> KeysFrom(const std::uint8_t* data, std::size_t size) {
+  std::vector<Text> keys;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t b = data[i];
+    if (b < 128 || b >= 192) {
+      keys.emplace_back(1, static_cast<char>(b));
+    } else if (std::size_t index = b - 128; index < InterestingCount) {
+      keys.push_back(Text{'\0', static_cast<char>(InterestingScans[index])});
+    } else if (i + 1 < size) {
+      keys.push_back(Text{'\0', static_cast<char>(data[++i])});
+    }
+  }
+  return keys;
+}
+
+void CheckCursorInGrid(int row, int column) {
+  Check(row >= 1 && row <= tolvek::ScreenRows, "cursor row inside the grid");
+  Check(column >= 1 && column <= tolvek::ScreenColumns + 1, "cursor column inside the grid");
+}
+
+// Delivers one key per wait, so that the console shows a frame after every key, and checks
+// every frame.
+class CheckingDevice : public tolvek::ConsoleDevice {
+ public:
+  explicit CheckingDevice(const std::vector<Text>& keys) : keys_(keys.begin(), keys.end()) {}
+
+  void ReadWaitingKeys(std::deque<Text>& keys) override {
+    if (arrived_) keys.push_back(*arrived_);
+    arrived_.reset();
+  }
+  void WaitForInput() override {
+    if (keys_.empty()) throw tolvek::TerminalGone{};
+    arrived_ = keys_.front();
+    keys_.pop_front();
+  }
+  void Present(const tolvek::ScreenGrid& grid, const tolvek::CursorView& cursor) override {
+    CheckCursorInGrid(grid.CursorRow(), grid.CursorColumn());
+    CheckCursorInGrid(cursor.row, cursor.column);
+    Check(cursor.visible, "text cursor visible while a line is edited");
+  }
+  void Bell() override {}
+  bool Interactive() const override { return false; }
+  void Pause(int) override {}
+  void Close(const tolvek::ScreenGrid& grid, const tolvek::CursorView& cursor) override {
+    CheckCursorInGrid(grid.CursorRow(), grid.CursorColumn());
+    CheckCursorInGrid(cursor.row, cursor.column);
+  }
+
+ private:
+  std::deque<Text> keys_;
+  std::optional<Text> arrived_;
+};
+
+void FuzzEditor(const std::vector<Text>& keys) {
+  tolvek::LineEditor editor;
+  for (const Text& key : keys) {
+    editor.Apply(key);
+    Check(editor.Line().size() <= tolvek::MaxLineLength, "line at most 255 bytes");
+    Check(editor.Cursor() <= editor.Line().size(), "editing cursor inside the line");
+    if (const std::optional<Text> value = tolvek::LineValue(editor.Line()))
+      Check(value->size() <= editor.Line().size(), "value no longer than the line");
+  }
+}
+
+void FuzzInputLine(int row, int column, const Text& prompt, int colours, const std::vector<Text>& keys) {
+  CheckingDevice device(keys);
+  tolvek::TextConsole console(device);
+  console.Run([&] {
+    console.SetColour(colours % 32, colours / 32);
+    console.Locate(row, column);
+    for (;;) {
+      const Text value = console.InputLine(prompt);
+      Check(value.size() <= tolvek::MaxLineLength, "value at most 255 bytes");
+      CheckCursorInGrid(console.Grid().CursorRow(), console.Grid().CursorColumn());
+      Check(console.Grid().CursorColumn() == 1, "cursor in column 1 after a line");
+    }
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  const int row = data[0] % tolvek::ScreenRows + 1;
+  const int column = data[1] % tolvek::ScreenColumns + 1;
+  const Text prompt(data[2] % 200, 'p');
+  const int colours = data[3] % (32 * 16);
+  const std::vector<Text> keys = KeysFrom(data + 4, size - 4);
+  FuzzEditor(keys);
+  FuzzInputLine(row, column, prompt, colours, keys);
+  return 0;
+}
