@@ -124,26 +124,25 @@ bool LineEditor::TabToNextStop() {
 
 KeyOutcome LineEditor::Apply(const Text& key) {
   auto applied = [](bool done) { return done ? KeyOutcome::Applied : KeyOutcome::Bell; };
-  // Keys that move the cursor, remove text to the end or finish the line end insert mode.
-  auto leavingInsertMode = [this] { insert_ = false; };
-
+  // Keys that move the cursor, cut the line or finish it also end insert mode; Backspace, Del,
+  // Tab and Ins leave it as it is.
   if (key.size() == 1) {
     const auto code = static_cast<std::uint8_t>(key[0]);
     if (code >= FirstCharacter) return applied(TypeCharacter(code));
     switch (code) {
-      case Enter: leavingInsertMode(); return KeyOutcome::Enter;
+      case Enter: insert_ = false; return KeyOutcome::Enter;
       case CtrlC: return KeyOutcome::Break;
       case Backspace: DeleteBefore(); return KeyOutcome::Applied;
       case Tab: return applied(TabToNextStop());
-      case CtrlK: leavingInsertMode(); MoveToStart(); return KeyOutcome::Applied;
-      case CtrlN: leavingInsertMode(); MoveToEnd(); return KeyOutcome::Applied;
-      case CtrlB: leavingInsertMode(); MoveToPreviousWord(); return KeyOutcome::Applied;
-      case CtrlF: leavingInsertMode(); MoveToNextWord(); return KeyOutcome::Applied;
-      case CtrlE: leavingInsertMode(); DeleteToEnd(); return KeyOutcome::Applied;
+      case CtrlK: insert_ = false; MoveToStart(); return KeyOutcome::Applied;
+      case CtrlN: insert_ = false; MoveToEnd(); return KeyOutcome::Applied;
+      case CtrlB: insert_ = false; MoveToPreviousWord(); return KeyOutcome::Applied;
+      case CtrlF: insert_ = false; MoveToNextWord(); return KeyOutcome::Applied;
+      case CtrlE: insert_ = false; DeleteToEnd(); return KeyOutcome::Applied;
       case Esc:
-      case CtrlU: leavingInsertMode(); DeleteLine(); return KeyOutcome::Applied;
+      case CtrlU: insert_ = false; DeleteLine(); return KeyOutcome::Applied;
       case CtrlR: ToggleInsertMode(); return KeyOutcome::Applied;
-      case CtrlJ: leavingInsertMode(); return KeyOutcome::Applied;
+      case CtrlJ: insert_ = false; return KeyOutcome::Applied;
       case CtrlG:
       case CtrlL: return KeyOutcome::Bell;
       default:
@@ -157,13 +156,13 @@ KeyOutcome LineEditor::Apply(const Text& key) {
     const auto scan = static_cast<std::uint8_t>(key[1]);
     if (IsFunctionKey(scan)) return KeyOutcome::Applied;
     switch (scan) {
-      case ScanLeft: leavingInsertMode(); MoveLeft(); return KeyOutcome::Applied;
-      case ScanRight: leavingInsertMode(); return applied(MoveRight());
-      case ScanHome: leavingInsertMode(); MoveToStart(); return KeyOutcome::Applied;
-      case ScanEnd: leavingInsertMode(); MoveToEnd(); return KeyOutcome::Applied;
-      case ScanCtrlLeft: leavingInsertMode(); MoveToPreviousWord(); return KeyOutcome::Applied;
-      case ScanCtrlRight: leavingInsertMode(); MoveToNextWord(); return KeyOutcome::Applied;
-      case ScanCtrlEnd: leavingInsertMode(); DeleteToEnd(); return KeyOutcome::Applied;
+      case ScanLeft: insert_ = false; MoveLeft(); return KeyOutcome::Applied;
+      case ScanRight: insert_ = false; return applied(MoveRight());
+      case ScanHome: insert_ = false; MoveToStart(); return KeyOutcome::Applied;
+      case ScanEnd: insert_ = false; MoveToEnd(); return KeyOutcome::Applied;
+      case ScanCtrlLeft: insert_ = false; MoveToPreviousWord(); return KeyOutcome::Applied;
+      case ScanCtrlRight: insert_ = false; MoveToNextWord(); return KeyOutcome::Applied;
+      case ScanCtrlEnd: insert_ = false; DeleteToEnd(); return KeyOutcome::Applied;
       case ScanDel: DeleteUnder(); return KeyOutcome::Applied;
       case ScanIns: ToggleInsertMode(); return KeyOutcome::Applied;
       case ScanUp:
