@@ -14,6 +14,7 @@
 
 #include "appfile/ApplicationFile.h"
 #include "console/MemoryDevice.h"
+#include "driver/Driver.h"
 #include "tests/unit/TempDir.h"
 
 namespace tolvek {
@@ -472,6 +473,29 @@ TEST_F(FullDisk, ABlockCutShortByAFullDiskKeepsWhatWasWrittenBefore) {
   EXPECT_EQ(after.substr(0, personal.size()), personal);
   EXPECT_EQ(after.substr(personal.size(), 21), "\r\nCourier Information");
   EXPECT_FALSE(console.Files().IsOpen(ApplicationChannel));
+}
+
+TEST_F(FullDisk, ATrailerCutShortOnQuitIsReportedAndKeepsTheBlocks) {
+  device.Type({"\r"});  // the introduction
+  device.Type({"x"});
+  device.Type({Text("\0P", 2), "\r"});  // Personal Info
+  for (const char* answer : {"Nightjar", "", "", "", "", "", "", "", "Y"}) device.TypeLine(answer);
+  device.Type({Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2),
+               Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), "\r"});  // Quit
+  std::uintmax_t personalSize = 0;
+  device.actionAtWait = 12;  // the menu after the personal form
+  device.action = [&] {
+    personalSize = std::filesystem::file_size("TOLVEK.APP");
+    LimitFileSize(personalSize + 2);
+  };
+  EXPECT_EQ(console.Run([&] { RunApplication(console); }), 1);
+  const Text file = File();
+  ASSERT_GT(personalSize, 0u);
+  EXPECT_EQ(file.size(), personalSize + 2) << "only the trailer's empty line got in";
+  EXPECT_EQ(file.substr(file.size() - 5), "-\r\n\r\n");
+  bool reported = false;
+  for (int row = 1; row <= 25; ++row) reported |= console.Grid().RowText(row).find("Disk full in module") == 0;
+  EXPECT_TRUE(reported);
 }
 
 }  // namespace
