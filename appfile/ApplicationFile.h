@@ -32,7 +32,8 @@ struct BlockEntry {
 };
 
 // One form's block: an optional header line, an empty line, the section title, a rule line,
-// the field lines, a rule line.
+// the field lines, a rule line. The personal form's block, the PersonalBlock, is the only one
+// with a header (the ApplicationHeader); every other FormBlock starts with its empty line.
 struct FormBlock {
   std::optional<Text> header;
   Text sectionTitle;
