@@ -1,68 +1,499 @@
-// Placeholder terminal: raw mode, whole-screen redraw, arrows and Enter.
 #include "console/PosixTerminal.h"
 
+#include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "console/Cp437.h"
 #include "console/ProgramStop.h"
 
 namespace tolvek {
+namespace {
 
-PosixTerminal::PosixTerminal(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
-  if (isatty(in_) && tcgetattr(in_, &saved_) == 0) {
-    termios raw = saved_;
-    cfmakeraw(&raw);
-    tcsetattr(in_, TCSAFLUSH, &raw);
-    rawMode_ = true;
+// What the signal handlers need, kept where they can reach it without allocating. The restore
+// texts are double-buffered: the program writes the idle slot, then switches `current`, so a
+// handler always finds a complete text.
+struct SignalShared {
+  int outFd = -1;
+  int termiosFd = -1;
+  termios saved{};
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  char restore[2][96] = {};
+  char stopRestore[2][96] = {};
+  volatile sig_atomic_t restoreLength[2] = {0, 0};
+  volatile sig_atomic_t stopRestoreLength[2] = {0, 0};
+  volatile sig_atomic_t current = 0;
+};
+
+SignalShared shared;
+volatile sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t resumed = 0;
+
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGINT};
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+constexpr int AllSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGINT,  SIGSEGV, SIGBUS,
+                              SIGABRT, SIGFPE,  SIGILL,  SIGTSTP, SIGCONT, SIGWINCH};
+
+struct sigaction previousActions[NSIG];
+bool installed[NSIG] = {};
+
+// Room for the fatal handlers to run even when the stack has overflowed.
+alignas(16) char alternateStack[64 * 1024];
+
+void Wake() {
+  if (shared.wakeWrite < 0) return;
+  const char byte = 0;
+  ssize_t ignored = write(shared.wakeWrite, &byte, 1);
+  (void)ignored;
+}
+
+void ClearNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// write() until all is out; async-signal-safe.
+void WriteFully(int fd, const char* data, std::size_t size) {
+  int failures = 0;
+  while (size > 0 && failures < 100) {
+    const ssize_t n = write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      ++failures;
+    } else if (n < 0 && errno == EAGAIN) {
+      ClearNonBlocking(fd);
+      ++failures;
+    } else {
+      return;
+    }
   }
+}
+
+// Gives the terminal back from a signal handler: only async-signal-safe calls.
+void RestoreFromHandler(bool forStop) {
+  const int slot = shared.current;
+  if (shared.outFd >= 0) {
+    ClearNonBlocking(shared.outFd);
+    if (forStop)
+      WriteFully(shared.outFd, shared.stopRestore[slot], static_cast<std::size_t>(shared.stopRestoreLength[slot]));
+    else
+      WriteFully(shared.outFd, shared.restore[slot], static_cast<std::size_t>(shared.restoreLength[slot]));
+  }
+  if (shared.termiosFd >= 0) tcsetattr(shared.termiosFd, TCSAFLUSH, &shared.saved);
+}
+
+void RaiseDefault(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+}
+
+void OnEndingSignal(int signal) {
+  const int savedErrno = errno;
+  if (stopSignal != 0) {
+    // Asked twice: the program did not get to its own ending, so it ends here.
+    RestoreFromHandler(false);
+    RaiseDefault(signal);
+    _exit(128 + signal);
+  }
+  stopSignal = signal;
+  Wake();
+  errno = savedErrno;
+}
+
+void OnFatalSignal(int signal) {
+  RestoreFromHandler(false);
+  RaiseDefault(signal);
+  _exit(128 + signal);
+}
+
+void InstallHandler(int signal, void (*handler)(int), int flags);
+
+void OnStop(int) {
+  const int savedErrno = errno;
+  RestoreFromHandler(true);
+  RaiseDefault(SIGTSTP);  // stops here until SIGCONT
+  InstallHandler(SIGTSTP, OnStop, 0);
+  resumed = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void OnContinue(int) {
+  resumed = 1;
+  Wake();
+}
+
+void OnResize(int) {
+  resized = 1;
+  Wake();
+}
+
+void InstallHandler(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;  // no SA_RESTART: a wait or write returns EINTR and looks at the flags
+  sigaction(signal, &action, nullptr);
+}
+
+void InstallHandlers() {
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  sigaltstack(&stack, nullptr);
+  for (int signal : AllSignals) {
+    struct sigaction previous {};
+    sigaction(signal, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) continue;  // nohup and the like: leave it ignored
+    previousActions[signal] = previous;
+    installed[signal] = true;
+  }
+  for (int signal : EndingSignals)
+    if (installed[signal]) InstallHandler(signal, OnEndingSignal, 0);
+  for (int signal : FatalSignals)
+    if (installed[signal]) InstallHandler(signal, OnFatalSignal, SA_ONSTACK | SA_RESETHAND);
+  if (installed[SIGTSTP]) InstallHandler(SIGTSTP, OnStop, 0);
+  if (installed[SIGCONT]) InstallHandler(SIGCONT, OnContinue, 0);
+  if (installed[SIGWINCH]) InstallHandler(SIGWINCH, OnResize, 0);
+}
+
+void UninstallHandlers() {
+  for (int signal : AllSignals) {
+    if (!installed[signal]) continue;
+    sigaction(signal, &previousActions[signal], nullptr);
+    installed[signal] = false;
+  }
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
+// GNU screen erases in the terminal's default colours unless told otherwise (no bce); tmux,
+// which also says "screen", does use the current background.
+bool EraseUsesBackground() {
+  const char* term = std::getenv("TERM");
+  const bool screen = term != nullptr && std::strncmp(term, "screen", 6) == 0;
+  return !screen || std::getenv("TMUX") != nullptr;
+}
+
+bool SameDevice(int a, int b) {
+  struct stat sa {}, sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
+std::string CursorPosition(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(std::clamp(column, 1, ScreenColumns)) + "H";
+}
+
+void CopySlot(char (&slot)[96], volatile sig_atomic_t& length, const std::string& text) {
+  const std::size_t n = std::min(text.size(), sizeof slot);
+  std::memcpy(slot, text.data(), n);
+  length = static_cast<sig_atomic_t>(n);
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal(int inputFd, int outputFd)
+    : in_(inputFd), out_(outputFd), inputIsTerminal_(isatty(inputFd) == 1), outputIsTerminal_(isatty(outputFd) == 1) {
+  // Save the settings once, before anything changes.
+  termiosFd_ = inputIsTerminal_ ? in_ : outputIsTerminal_ ? out_ : -1;
+  if (termiosFd_ >= 0 && tcgetattr(termiosFd_, &saved_) != 0) termiosFd_ = -1;
+
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+    shared.wakeRead = wake[0];
+    shared.wakeWrite = wake[1];
+  }
+  shared.outFd = out_;
+  shared.saved = saved_;
+  shared.termiosFd = termiosFd_;
+  CopySlot(shared.restore[0], shared.restoreLength[0], "\x1b[0m\x1b[?25h");
+  CopySlot(shared.stopRestore[0], shared.stopRestoreLength[0], "\x1b[0m\x1b[?25h");
+  shared.current = 0;
+  stopSignal = 0;
+  resized = 0;
+  resumed = 0;
+  InstallHandlers();
+  EnterRawMode();
+
+  RendererOptions options;
+  options.utf8 = LocaleIsUtf8();
+  // LF is a plain move down only where output post-processing has been switched off here.
+  options.lineFeedMovesDown = outputIsTerminal_ && termiosFd_ >= 0 && SameDevice(termiosFd_, out_);
+  options.eraseUsesBackground = EraseUsesBackground();
+  renderer_.SetOptions(options);
+  UpdateWindowSize();
 }
 
 PosixTerminal::~PosixTerminal() {
-  if (rawMode_) tcsetattr(in_, TCSAFLUSH, &saved_);
+  if (closed_) return;
+  // Left without Close (an exception escaped): give the terminal back all the same.
+  RestoreFromHandler(false);
+  UninstallHandlers();
+  closed_ = true;
+}
+
+void PosixTerminal::EnterRawMode() {
+  if (termiosFd_ < 0) return;
+  raw_ = saved_;
+  if (inputIsTerminal_) {
+    raw_.c_iflag &= ~(ICRNL | INLCR | IGNCR);       // Enter arrives as CR (13), Ctrl-J as LF (10)
+    raw_.c_iflag &= ~(IXON | IXOFF);                // Ctrl-S and Ctrl-Q are keys, not flow control
+    raw_.c_iflag &= ~(ISTRIP | INPCK | PARMRK);     // all eight bits, nothing inserted
+    raw_.c_iflag &= ~BRKINT;                        // a break interrupts nothing...
+    raw_.c_iflag |= IGNBRK;                         // ...and is swallowed, as Ctrl-Break is
+    raw_.c_lflag &= ~(ICANON | IEXTEN);             // bytes at once, no line editing, Ctrl-V a key
+    raw_.c_lflag &= ~ISIG;                          // Ctrl-C, Ctrl-Z, Ctrl-\ arrive as keys
+    raw_.c_cflag &= ~(CSIZE | PARENB);
+    raw_.c_cflag |= CS8;
+    raw_.c_cc[VMIN] = 1;                            // a read returns as soon as one byte is there
+    raw_.c_cc[VTIME] = 0;
+  }
+  raw_.c_lflag &= ~(ECHO | ECHONL);                 // the program draws what is typed, itself
+  raw_.c_oflag &= ~OPOST;                           // LF only moves down; CR is sent where needed
+  // TCSADRAIN keeps keys typed before the start: they are the applicant's first keys.
+  tcsetattr(termiosFd_, TCSADRAIN, &raw_);
+}
+
+void PosixTerminal::HandleSignals() {
+  if (shared.wakeRead >= 0) {
+    char buffer[64];
+    while (read(shared.wakeRead, buffer, sizeof buffer) > 0) {
+    }
+  }
+  if (stopSignal != 0) throw TerminalGone{};
+  if (resumed != 0) {
+    resumed = 0;
+    if (termiosFd_ >= 0) tcsetattr(termiosFd_, TCSADRAIN, &raw_);
+    resized = 1;
+  }
+  if (resized != 0) {
+    resized = 0;
+    UpdateWindowSize();
+    renderer_.Invalidate();
+    noticeShown_ = false;
+  }
+}
+
+void PosixTerminal::UpdateWindowSize() {
+  winsize size{};
+  const int fd = outputIsTerminal_ ? out_ : termiosFd_;
+  if (fd >= 0 && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    rows_ = size.ws_row;
+    columns_ = size.ws_col;
+  } else {
+    rows_ = ScreenRows;
+    columns_ = ScreenColumns;
+  }
+  RendererOptions options = renderer_.Options();
+  options.terminalColumns = columns_;
+  renderer_.SetOptions(options);
+}
+
+bool PosixTerminal::WindowTooSmall() const { return rows_ < ScreenRows || columns_ < ScreenColumns; }
+
+void PosixTerminal::ReadAvailable(std::deque<Text>& keys) {
+  char buffer[4096];
+  for (int round = 0; round < 16 && !inputEnded_; ++round) {
+    pollfd p{in_, POLLIN, 0};
+    const int ready = poll(&p, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    if (p.revents & POLLNVAL) {
+      inputEnded_ = true;
+      return;
+    }
+    const ssize_t n = read(in_, buffer, sizeof buffer);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), keys);
+      lastByte_ = Clock::now();
+    } else if (n == 0) {
+      inputEnded_ = true;  // end of the redirected input, or the terminal hung up
+    } else if (errno == EINTR || errno == EAGAIN) {
+      return;
+    } else {
+      inputEnded_ = true;  // EIO and the like: the terminal is gone; never read it again
+    }
+  }
+}
+
+void PosixTerminal::FlushLoneEscape(std::deque<Text>& keys, bool force) {
+  if (decoder_.Pending() && (force || Clock::now() - lastByte_ >= EscWait)) decoder_.Timeout(keys);
+}
+
+void PosixTerminal::TakeRefusals() {
+  if (decoder_.TakeRefused() > 0) Bell();
 }
 
 void PosixTerminal::ReadWaitingKeys(std::deque<Text>& keys) {
-  pollfd p{in_, POLLIN, 0};
-  while (poll(&p, 1, 0) > 0) {
-    char buf[256];
-    ssize_t n = read(in_, buf, sizeof buf);
-    if (n <= 0) throw TerminalGone{};
-    pending_.append(buf, static_cast<std::size_t>(n));
+  HandleSignals();
+  const std::size_t before = keys.size();
+  while (!ready_.empty()) {
+    keys.push_back(std::move(ready_.front()));
+    ready_.pop_front();
   }
-  while (!pending_.empty()) {
-    if (pending_.rfind("\x1b[A", 0) == 0) keys.push_back(Text("\0H", 2)), pending_.erase(0, 3);
-    else if (pending_.rfind("\x1b[B", 0) == 0) keys.push_back(Text("\0P", 2)), pending_.erase(0, 3);
-    else keys.push_back(pending_.substr(0, 1)), pending_.erase(0, 1);
-  }
+  ReadAvailable(keys);
+  FlushLoneEscape(keys, inputEnded_);
+  TakeRefusals();
+  if (inputEnded_ && keys.size() == before) throw TerminalGone{};
 }
 
 void PosixTerminal::WaitForInput() {
-  pollfd p{in_, POLLIN, 0};
-  poll(&p, 1, -1);
+  HandleSignals();
+  if (!ready_.empty() || inputEnded_) return;
+  int timeout = -1;
+  if (decoder_.Pending()) {
+    const auto left = EscWait - (Clock::now() - lastByte_);
+    if (left <= Clock::duration::zero()) {
+      FlushLoneEscape(ready_, true);
+      TakeRefusals();
+      return;
+    }
+    timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+  }
+  pollfd fds[2] = {{in_, POLLIN, 0}, {shared.wakeRead, POLLIN, 0}};
+  const int ready = poll(fds, shared.wakeRead >= 0 ? 2 : 1, timeout);
+  HandleSignals();
+  if (ready == 0) {
+    FlushLoneEscape(ready_, true);
+    TakeRefusals();
+  }
 }
 
-void PosixTerminal::Present(const ScreenGrid& grid, const CursorView&) {
-  std::string out = "\x1b[?25l\x1b[H";
-  for (int r = 1; r <= ScreenRows; ++r) {
-    out += "\x1b[" + std::to_string(r) + ";1H";
-    for (int c = 1; c <= ScreenColumns; ++c) {
-      unsigned char ch = grid.At(r, c).code;
-      out += ch < 128 && ch >= 32 ? static_cast<char>(ch) : '?';
+std::string PosixTerminal::Draw(const ScreenGrid& grid, const CursorView& cursor) {
+  if (!WindowTooSmall()) return renderer_.Frame(grid, cursor);
+  if (noticeShown_) return {};
+  noticeShown_ = true;
+  renderer_.Invalidate();
+  std::string notice = "Please make the window at least 80x25; it is " + std::to_string(columns_) + "x" +
+                       std::to_string(rows_) + ".";
+  if (static_cast<int>(notice.size()) > columns_) notice = "Need 80x25";
+  if (static_cast<int>(notice.size()) > columns_) notice.resize(static_cast<std::size_t>(columns_));
+  return "\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + notice;
+}
+
+void PosixTerminal::Present(const ScreenGrid& grid, const CursorView& cursor) {
+  if (closed_) return;
+  HandleSignals();
+  if (outputGone_) throw TerminalGone{};
+  std::string bytes = std::move(pendingBells_);
+  pendingBells_.clear();
+  bytes += Draw(grid, cursor);
+  if (!bytes.empty() && !WriteOut(bytes)) {
+    outputGone_ = true;
+    throw TerminalGone{};
+  }
+  PublishRestore(cursor);
+}
+
+void PosixTerminal::PublishRestore(const CursorView& cursor) {
+  const std::string shape = renderer_.ShapeChanged() ? "\x1b[0 q" : "";
+  const int slot = 1 - shared.current;
+  CopySlot(shared.restore[slot], shared.restoreLength[slot],
+           "\x1b[0m" + CursorPosition(cursor.row, cursor.column) + shape + "\x1b[?25h");
+  // On a stop the shell's prompt goes below the grid.
+  CopySlot(shared.stopRestore[slot], shared.stopRestoreLength[slot], "\x1b[0m\x1b[25H\r\n" + shape + "\x1b[?25h");
+  shared.current = slot;
+}
+
+void PosixTerminal::Bell() {
+  // One bell per frame is enough to be heard; a burst of refused keys does not ring on and on.
+  if (pendingBells_.empty()) pendingBells_ = "\a";
+}
+
+bool PosixTerminal::Interactive() const { return inputIsTerminal_ && outputIsTerminal_; }
+
+void PosixTerminal::Pause(int milliseconds) {
+  poll(nullptr, 0, milliseconds);
+  HandleSignals();
+}
+
+bool PosixTerminal::WriteOut(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{out_, POLLOUT, 0};
+      poll(&p, 1, 1000);
+    } else {
+      return false;
     }
   }
-  ssize_t ignored = write(out_, out.data(), out.size());
-  (void)ignored;
+  return true;
 }
 
-void PosixTerminal::Bell() {}
-bool PosixTerminal::Interactive() const { return isatty(in_) && isatty(out_); }
-void PosixTerminal::Pause(int milliseconds) { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
-
 void PosixTerminal::Close(const ScreenGrid& grid, const CursorView& cursor) {
-  Present(grid, cursor);
-  const std::string show = "\x1b[?25h";
-  ssize_t ignored = write(out_, show.data(), show.size());
-  (void)ignored;
+  if (closed_) return;
+  closed_ = true;
+  if (!outputGone_) {
+    std::string bytes = std::move(pendingBells_);
+    if (WindowTooSmall()) {
+      // The grid does not fit: leave its text on the screen as plain lines instead.
+      bytes += "\x1b[0m\x1b[H\x1b[2J";
+      int lastRow = 0;
+      for (int r = 1; r <= ScreenRows; ++r)
+        if (grid.RowText(r).find_first_not_of(' ') != Text::npos) lastRow = r;
+      for (int r = 1; r <= lastRow; ++r) {
+        Text row = grid.RowText(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        for (char c : row) {
+          const auto code = static_cast<std::uint8_t>(c);
+          if (renderer_.Options().utf8)
+            AppendUtf8(bytes, Cp437ToUnicode(code));
+          else
+            bytes += AsciiStandIn(code);
+        }
+        bytes += "\r\n";
+      }
+      bytes += "\x1b[?25h";
+    } else {
+      CursorView hidden = cursor;
+      hidden.visible = false;
+      bytes += renderer_.Frame(grid, hidden);
+      bytes += renderer_.Restore(cursor.row, cursor.column);
+    }
+    // The last writes must not be lost to a non-blocking descriptor shared with someone else.
+    ClearNonBlocking(out_);
+    WriteOut(bytes);
+  }
+  if (termiosFd_ >= 0) tcsetattr(termiosFd_, TCSAFLUSH, &saved_);
+  UninstallHandlers();
+  shared.outFd = -1;
+  shared.termiosFd = -1;
+  if (shared.wakeRead >= 0) ::close(shared.wakeRead);
+  if (shared.wakeWrite >= 0) ::close(shared.wakeWrite);
+  shared.wakeRead = shared.wakeWrite = -1;
+}
+
+int PosixTerminal::StopSignal() const { return stopSignal; }
+
+void PosixTerminal::ExitBySignal(int signal) {
+  RaiseDefault(signal);
+  _exit(128 + signal);
 }
 
 }  // namespace tolvek

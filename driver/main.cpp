@@ -1,12 +1,25 @@
 // tolvek: the application generator. Takes no arguments; runs on the terminal it is started in.
 #include <unistd.h>
 
+#include <clocale>
+
 #include "console/PosixTerminal.h"
 #include "console/TextConsole.h"
 #include "driver/Driver.h"
 
 int main() {
-  tolvek::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
-  tolvek::TextConsole console(terminal);
-  return console.Run([&console] { tolvek::RunApplication(console); });
+  // The locale decides how the screen is drawn: UTF-8 glyphs, or ASCII stand-ins.
+  std::setlocale(LC_ALL, "");
+  int status = 0;
+  int signal = 0;
+  {
+    tolvek::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    tolvek::TextConsole console(terminal);
+    status = console.Run([&console] { tolvek::RunApplication(console); });
+    signal = terminal.StopSignal();
+  }
+  // Ended by SIGTERM, SIGHUP, ...: the channels are closed and the terminal is back; now end as
+  // that signal would have, so the shell sees 128 + its number.
+  if (signal != 0) tolvek::PosixTerminal::ExitBySignal(signal);
+  return status;
 }

@@ -1,0 +1,47 @@
+// Turns the bytes a terminal sends for keys into PC key texts: one byte for a character key,
+// or a zero byte followed by the PC scan code for an extended key ("\0H" is Up).
+//
+// A pure state machine: bytes go in through Feed, keys come out; a sequence split over several
+// reads is held back until it is complete. No file descriptor and no clock inside: the caller
+// calls Timeout when no byte has followed for the Esc wait, and what is held back is decided then
+// (a lone ESC becomes the Esc key).
+//
+// The escape sequences come from one table of names (KeyDecoder.cpp): CSI and SS3 forms of
+// xterm (normal and application cursor mode), VT220, rxvt/urxvt, the Linux console, screen and
+// tmux, with the xterm modifier parameters ;2 to ;8 and the rxvt '$' '^' '@' endings. Unknown
+// sequences are swallowed whole. Typed UTF-8 characters become their code page 437 code;
+// characters the code page lacks are refused and counted (the terminal sounds the bell).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/Text.h"
+
+namespace tolvek {
+
+class KeyDecoder {
+ public:
+  // Consumes the bytes and appends every key that they complete, in the order typed.
+  void Feed(std::string_view bytes, std::deque<Text>& keys);
+  // No more bytes came in time: decides whatever is held back (a lone ESC is Esc).
+  void Timeout(std::deque<Text>& keys);
+  // True while bytes are held back waiting for the rest of a sequence.
+  bool Pending() const { return !held_.empty(); }
+  // The number of typed characters refused since the last call.
+  int TakeRefused();
+
+ private:
+  void Decode(bool noMoreBytes, std::deque<Text>& keys);
+
+  std::string held_;
+  bool skippingSequence_ = false;  // dropping the rest of an over-long control sequence
+  int refused_ = 0;
+};
+
+// True for a text that PollKey may return: one non-zero byte, or "\0" and a scan code that the
+// PC keyboard gives.
+bool IsPcKeyText(const Text& key);
+
+}  // namespace tolvek

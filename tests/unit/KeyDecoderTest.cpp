@@ -1,0 +1,206 @@
+// The key decoder: terminal byte sequences in, PC key texts out.
+#include "console/KeyDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tolvek {
+namespace {
+
+Text Ext(int scanCode) { return Text{'\0', static_cast<char>(scanCode)}; }
+
+std::vector<Text> Decode(const std::string& bytes, bool timeout = true) {
+  KeyDecoder decoder;
+  std::deque<Text> keys;
+  decoder.Feed(bytes, keys);
+  if (timeout) decoder.Timeout(keys);
+  return {keys.begin(), keys.end()};
+}
+
+// Same bytes fed one at a time, without any pause between them.
+std::vector<Text> DecodeByteByByte(const std::string& bytes) {
+  KeyDecoder decoder;
+  std::deque<Text> keys;
+  for (char c : bytes) decoder.Feed(std::string(1, c), keys);
+  decoder.Timeout(keys);
+  return {keys.begin(), keys.end()};
+}
+
+struct KeyCase {
+  const char* name;
+  std::string bytes;
+  std::vector<Text> keys;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class KeySequences : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeySequences, DecodeToPcKeys) {
+  const KeyCase& c = GetParam();
+  EXPECT_EQ(Decode(c.bytes), c.keys);
+  // A sequence split over several reads is joined again.
+  EXPECT_EQ(DecodeByteByByte(c.bytes), c.keys);
+  for (const Text& key : c.keys) EXPECT_TRUE(IsPcKeyText(key));
+}
+
+const std::string E = "\x1b";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeySequences,
+    testing::Values(
+        // Character keys.
+        KeyCase{"Enter", "\r", {"\r"}}, KeyCase{"CtrlJ", "\n", {"\n"}}, KeyCase{"Tab", "\t", {"\t"}},
+        KeyCase{"DelIsBackspace", "\x7f", {"\b"}}, KeyCase{"CtrlH", "\b", {"\b"}},
+        KeyCase{"CtrlC", "\x03", {"\x03"}}, KeyCase{"CtrlLetters", "\x01\x1a", {"\x01", "\x1a"}},
+        KeyCase{"CtrlSpaceIsCtrl2", std::string(1, '\0'), {Ext(3)}},
+        KeyCase{"Letters", "aZ9", {"a", "Z", "9"}},
+        // UTF-8 characters that code page 437 has.
+        KeyCase{"UmlautA", "\xc3\xa4", {"\x84"}}, KeyCase{"SharpS", "\xc3\x9f", {"\xe1"}},
+        KeyCase{"Square", "\xe2\x96\xa0", {"\xfe"}}, KeyCase{"BoxLine", "\xe2\x94\x80", {"\xc4"}},
+        KeyCase{"NoBreakSpace", "\xc2\xa0", {"\xff"}}, KeyCase{"GreekBetaAlias", "\xce\xb2", {"\xe1"}},
+        // Cursor keys: normal and application mode.
+        KeyCase{"CsiArrows", E + "[A" + E + "[B" + E + "[D" + E + "[C", {Ext(72), Ext(80), Ext(75), Ext(77)}},
+        KeyCase{"Ss3Arrows", E + "OA" + E + "OB" + E + "OD" + E + "OC", {Ext(72), Ext(80), Ext(75), Ext(77)}},
+        KeyCase{"ShiftArrowsArePlain", E + "[1;2A" + E + "[a", {Ext(72), Ext(72)}},
+        KeyCase{"CtrlLeftRight", E + "[1;5D" + E + "[1;5C", {Ext(115), Ext(116)}},
+        KeyCase{"RxvtCtrlArrows", E + "Od" + E + "Oc", {Ext(115), Ext(116)}},
+        KeyCase{"OldXtermModifiedSs3", E + "O5D" + E + "O2P", {Ext(115), Ext(84)}},
+        KeyCase{"CtrlUpHasNoPcCode", E + "[1;5A" + "x", {"x"}},
+        // Home and End in all their forms.
+        KeyCase{"HomeEndXterm", E + "[H" + E + "[F" + E + "OH" + E + "OF", {Ext(71), Ext(79), Ext(71), Ext(79)}},
+        KeyCase{"HomeEndVt220", E + "[1~" + E + "[4~", {Ext(71), Ext(79)}},
+        KeyCase{"HomeEndRxvt", E + "[7~" + E + "[8~", {Ext(71), Ext(79)}},
+        KeyCase{"CtrlHomeEnd", E + "[1;5H" + E + "[1;5F" + E + "[7^" + E + "[8^" + E + "[4;5~",
+                {Ext(119), Ext(117), Ext(119), Ext(117), Ext(117)}},
+        KeyCase{"InsDelPages", E + "[2~" + E + "[3~" + E + "[5~" + E + "[6~", {Ext(82), Ext(83), Ext(73), Ext(81)}},
+        KeyCase{"CtrlPages", E + "[5;5~" + E + "[6;5~" + E + "[5^" + E + "[6^", {Ext(132), Ext(118), Ext(132), Ext(118)}},
+        KeyCase{"ShiftInsRxvt", E + "[2$", {Ext(82)}},
+        KeyCase{"KeypadCentreIsNothing", E + "[E" + E + "[G" + E + "OE", {}},
+        // Function keys.
+        KeyCase{"F1ToF4Ss3", E + "OP" + E + "OQ" + E + "OR" + E + "OS", {Ext(59), Ext(60), Ext(61), Ext(62)}},
+        KeyCase{"F1ToF5Rxvt", E + "[11~" + E + "[12~" + E + "[13~" + E + "[14~" + E + "[15~",
+                {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
+        KeyCase{"F1ToF5Linux", E + "[[A" + E + "[[B" + E + "[[C" + E + "[[D" + E + "[[E",
+                {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
+        KeyCase{"F6ToF12", E + "[17~" + E + "[18~" + E + "[19~" + E + "[20~" + E + "[21~" + E + "[23~" + E + "[24~",
+                {Ext(64), Ext(65), Ext(66), Ext(67), Ext(68), Ext(133), Ext(134)}},
+        KeyCase{"ModifiedF1", E + "[1;2P" + E + "[1;5P" + E + "[1;3P" + E + "[1;7P" + E + "[1;6P",
+                {Ext(84), Ext(94), Ext(104), Ext(104), Ext(94)}},
+        KeyCase{"ModifiedF10", E + "[21;2~" + E + "[21;5~" + E + "[21;3~", {Ext(93), Ext(103), Ext(113)}},
+        KeyCase{"ModifiedF11F12", E + "[23;2~" + E + "[24;2~" + E + "[23;5~" + E + "[24;5~" + E + "[23;3~" + E + "[24;3~",
+                {Ext(135), Ext(136), Ext(137), Ext(138), Ext(139), Ext(140)}},
+        KeyCase{"RxvtModifiedF", E + "[11^" + E + "[23$" + E + "[25~" + E + "[34~" + E + "[25^",
+                {Ext(94), Ext(135), Ext(86), Ext(93), Ext(96)}},
+        KeyCase{"ShiftTab", E + "[Z", {Ext(15)}},
+        // Keypad in application mode types its characters.
+        KeyCase{"KeypadApplication", E + "Oq" + E + "Oy" + E + "OM" + E + "Ok", {"1", "9", "\r", "+"}},
+        // ESC before a key is Alt with that key.
+        KeyCase{"AltLetters", E + "x" + E + "Q" + E + "m", {Ext(45), Ext(16), Ext(50)}},
+        KeyCase{"AltTopRow", E + "1" + E + "0" + E + "-" + E + "=", {Ext(120), Ext(129), Ext(130), Ext(131)}},
+        KeyCase{"AltF1ByEsc", E + E + "OP", {Ext(104)}},
+        KeyCase{"AltArrowHasNoPcCode", E + E + "[A" + "y", {"y"}},
+        KeyCase{"AltEnterHasNoPcCode", E + "\r" + "z", {"z"}},
+        // A lone ESC is Esc once nothing follows.
+        KeyCase{"LoneEsc", E, {"\x1b"}}, KeyCase{"AltEscThenEsc", E + E + E, {"\x1b"}},
+        // Unknown sequences are swallowed whole.
+        KeyCase{"UnknownTilde", E + "[99~" + "a", {"a"}},
+        KeyCase{"SgrMouseReport", E + "[<0;12;5M" + "b", {"b"}},
+        KeyCase{"FocusIn", E + "[I" + "c", {"c"}},
+        KeyCase{"TooManyParameters", E + "[1;2;3A" + "d", {"d"}},
+        KeyCase{"IntermediateByte", E + "[1 q" + "e", {"e"}},
+        KeyCase{"OverLongSequence", E + "[" + std::string(100, '1') + "~" + "f", {"f"}},
+        KeyCase{"BrokenByControl", E + "[12\r", {"\r"}},
+        KeyCase{"BrokenByEsc", E + "[1" + E + "[A", {Ext(72)}}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyDecoderTest, LoneEscWaitsForTheTimeout) {
+  KeyDecoder decoder;
+  std::deque<Text> keys;
+  decoder.Feed("\x1b", keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Timeout(keys);
+  EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), std::vector<Text>{"\x1b"});
+  EXPECT_FALSE(decoder.Pending());
+}
+
+TEST(KeyDecoderTest, SequenceHeldBackUntilComplete) {
+  KeyDecoder decoder;
+  std::deque<Text> keys;
+  decoder.Feed("a\x1b[1;", keys);
+  EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), std::vector<Text>{"a"});
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed("5C", keys);
+  EXPECT_EQ(keys.back(), Ext(116));
+  EXPECT_FALSE(decoder.Pending());
+}
+
+TEST(KeyDecoderTest, IncompleteSequenceAtTimeoutIsSwallowed) {
+  // An ESC [ and a partial parameter that never finish: nothing leaks out as separate keys.
+  EXPECT_TRUE(Decode("\x1b[1;").empty());
+  EXPECT_TRUE(Decode("\x1b[").empty());
+  // ESC O alone is Alt-O.
+  EXPECT_EQ(Decode("\x1bO"), std::vector<Text>{Ext(24)});
+}
+
+TEST(KeyDecoderTest, AnOverLongSequenceIsDroppedUpToItsFinalByteAcrossReads) {
+  KeyDecoder decoder;
+  std::deque<Text> keys;
+  decoder.Feed("\x1b[" + std::string(40, '2'), keys);
+  decoder.Feed(std::string(40, ';'), keys);
+  decoder.Feed("~g", keys);
+  EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), std::vector<Text>{"g"});
+}
+
+TEST(KeyDecoderTest, CharactersCodePageLacksAreRefused) {
+  struct Case {
+    std::string bytes;
+    int refused;
+    std::vector<Text> keys;
+  } cases[] = {
+      {"\xe2\x82\xac", 1, {}},                     // euro sign
+      {"\xf0\x9f\x98\x80" "a", 1, {"a"}},          // emoji, then a
+      {"\xe2\x98\xba", 1, {}},                     // a smiley glyph never becomes Ctrl-A
+      {"\x80", 1, {}},                             // stray continuation byte
+      {"\xc0\x80", 2, {}},                         // overlong NUL: two invalid bytes
+      {"\xed\xa0\x80", 1, {}},                     // surrogate
+      {"\xc3" "a", 1, {"a"}},                      // lead byte broken off
+      {"\xff\xfe", 2, {}},                         // bytes never in UTF-8
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    std::deque<Text> keys;
+    decoder.Feed(c.bytes, keys);
+    decoder.Timeout(keys);
+    EXPECT_EQ(decoder.TakeRefused(), c.refused) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), c.keys) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(decoder.TakeRefused(), 0);
+  }
+}
+
+TEST(KeyDecoderTest, TruncatedUtf8AtTimeoutIsRefusedNotLeaked) {
+  KeyDecoder decoder;
+  std::deque<Text> keys;
+  decoder.Feed("\xe2\x96", keys);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Timeout(keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(decoder.TakeRefused(), 1);
+}
+
+TEST(KeyDecoderTest, PcKeyTextValidity) {
+  EXPECT_TRUE(IsPcKeyText("a"));
+  EXPECT_TRUE(IsPcKeyText(Ext(72)));
+  EXPECT_TRUE(IsPcKeyText(Ext(140)));
+  EXPECT_FALSE(IsPcKeyText(""));
+  EXPECT_FALSE(IsPcKeyText(std::string(1, '\0')));
+  EXPECT_FALSE(IsPcKeyText(Ext(74)));   // keypad minus scan code: not a PollKey code
+  EXPECT_FALSE(IsPcKeyText(Ext(141)));  // Ctrl-Up on enhanced keyboards: not in the table
+  EXPECT_FALSE(IsPcKeyText("ab"));
+}
+
+}  // namespace
+}  // namespace tolvek

@@ -1,0 +1,377 @@
+// The renderer: every frame it sends, replayed through a real terminal emulator (libvterm),
+// must leave exactly the new grid on the emulator's screen; and the shortcuts must be short.
+#include "console/TerminalRenderer.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <functional>
+#include <string>
+
+#include "console/Cp437.h"
+
+namespace tolvek {
+namespace {
+
+// A terminal emulator that the renderer's bytes are replayed into.
+class Emulator {
+ public:
+  explicit Emulator(int columns = ScreenColumns) : columns_(columns) {
+    vt_ = vterm_new(ScreenRows, columns);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    callbacks_.settermprop = &Emulator::SetTermProp;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vt_); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void Write(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+  VTermScreenCell CellAt(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell;
+  }
+  VTermPos Cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+  bool cursorVisible = true;
+  int cursorShape = 0;
+  bool cursorBlink = false;
+  int columns_;
+
+ private:
+  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<Emulator*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean;
+    if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape = value->number;
+    if (prop == VTERM_PROP_CURSORBLINK) self->cursorBlink = value->boolean;
+    return 1;
+  }
+
+  VTerm* vt_;
+  VTermScreen* screen_;
+  VTermScreenCallbacks callbacks_{};
+};
+
+int PaletteIndex(int pcColour) { return pcColour < 8 ? AnsiColour(pcColour) : 8 + AnsiColour(pcColour - 8); }
+
+bool IsIndexed(const VTermColor& colour, int index) {
+  return VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx == index;
+}
+
+// Compares the emulator's screen with the grid: glyph, background, and for visible glyphs the
+// foreground and blinking. Reports the first difference.
+testing::AssertionResult ShowsGrid(const Emulator& emulator, const ScreenGrid& grid, bool utf8 = true) {
+  for (int r = 1; r <= ScreenRows; ++r) {
+    for (int c = 1; c <= ScreenColumns; ++c) {
+      const Cell& want = grid.At(r, c);
+      const VTermScreenCell got = emulator.CellAt(r, c);
+      const uint32_t ch = got.chars[0];
+      auto where = [&] { return "row " + std::to_string(r) + " column " + std::to_string(c) + ": "; };
+      if (IsBlankGlyph(want.code)) {
+        if (ch != 0 && ch != ' ' && ch != 0xA0) return testing::AssertionFailure() << where() << "blank expected, got U+" << std::hex << ch;
+      } else {
+        const uint32_t expected = utf8 ? Cp437ToUnicode(want.code) : static_cast<unsigned char>(AsciiStandIn(want.code));
+        if (ch != expected) return testing::AssertionFailure() << where() << "U+" << std::hex << expected << " expected, got U+" << ch;
+        if (!IsIndexed(got.fg, PaletteIndex(want.foreground)))
+          return testing::AssertionFailure() << where() << "foreground " << int(want.foreground) << " expected";
+        if (bool(got.attrs.blink) != want.blink) return testing::AssertionFailure() << where() << "blink differs";
+      }
+      if (!IsIndexed(got.bg, AnsiColour(want.background)))
+        return testing::AssertionFailure() << where() << "background " << int(want.background) << " expected";
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult ShowsCursor(const Emulator& emulator, const CursorView& cursor) {
+  if (emulator.cursorVisible != cursor.visible) return testing::AssertionFailure() << "cursor visibility differs";
+  if (!cursor.visible) return testing::AssertionSuccess();
+  const VTermPos pos = emulator.Cursor();
+  if (pos.row != cursor.row - 1 || pos.col != std::min(cursor.column, ScreenColumns) - 1)
+    return testing::AssertionFailure() << "cursor at " << pos.row + 1 << "," << pos.col + 1 << ", expected "
+                                       << cursor.row << "," << cursor.column;
+  const int shape = cursor.shape == CursorShape::Underline ? VTERM_PROP_CURSORSHAPE_UNDERLINE : VTERM_PROP_CURSORSHAPE_BLOCK;
+  if (emulator.cursorShape != shape) return testing::AssertionFailure() << "cursor shape differs";
+  return testing::AssertionSuccess();
+}
+
+void Put(ScreenGrid& grid, int row, int column, const Text& text, int foreground = 7, int background = 0) {
+  grid.SetColours(foreground, background);
+  grid.MoveCursor(row, column);
+  grid.Print(text, PrintEnding::Stay, false);
+}
+
+// A screen like the program's: a double frame, a title, a highlighted item, an instruction.
+void Framed(ScreenGrid& grid) {
+  grid.SetColours(7, 0);
+  grid.Clear();
+  Put(grid, 1, 1, "\xc9" + Text(78, '\xcd') + "\xbb", 9);
+  for (int r = 2; r <= 23; ++r) {
+    Put(grid, r, 1, "\xba", 9);
+    Put(grid, r, 80, "\xba", 9);
+  }
+  Put(grid, 24, 1, "\xc8" + Text(78, '\xcd') + "\xbc", 9);
+  Put(grid, 2, 3, "Tolvek '97 \xfe Application Generator V1.0\xe1" "2", 15);
+  Put(grid, 5, 10, "  Personal Info  ", 15, 1);
+  Put(grid, 22, 3, "Use the arrow keys and Enter ", 14);
+}
+
+using Step = std::function<void(ScreenGrid&, CursorView&)>;
+
+// Each step changes the grid and is presented as one frame; the last frame's size is checked.
+struct FrameCase {
+  const char* name;
+  std::vector<Step> steps;
+  int maxBytes;  // bytes the last frame may take; -1 when only the result counts
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class RendererFrames : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(RendererFrames, ReplayedFrameShowsTheNewGrid) {
+  const FrameCase& c = GetParam();
+  ScreenGrid grid;
+  CursorView cursor;
+  TerminalRenderer renderer;
+  Emulator emulator;
+  std::string bytes;
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    c.steps[i](grid, cursor);
+    bytes = renderer.Frame(grid, cursor);
+    emulator.Write(bytes);
+    ASSERT_TRUE(ShowsGrid(emulator, grid)) << "frame " << i;
+    ASSERT_TRUE(ShowsCursor(emulator, cursor)) << "frame " << i;
+  }
+  if (c.maxBytes >= 0) {
+    EXPECT_LE(static_cast<int>(bytes.size()), c.maxBytes) << testing::PrintToString(bytes);
+  }
+}
+
+void Nothing(ScreenGrid&, CursorView&) {}
+void FramedScreen(ScreenGrid& g, CursorView&) { Framed(g); }
+void Prompt(ScreenGrid& g, CursorView& cursor) {
+  Put(g, 22, 3, "Handle : ", 7);
+  cursor = CursorView{true, CursorShape::Underline, 22, 12};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RendererFrames,
+    testing::Values(
+        FrameCase{"FromBlankToFramed", { Nothing, FramedScreen}, -1},
+        FrameCase{"NothingChangedSendsNothing", { FramedScreen, Nothing}, 0},
+        FrameCase{"OneCharacter", { FramedScreen, [](ScreenGrid& g, CursorView&) { Put(g, 12, 40, "x", 7); }}, 14},
+        // The cursor stays at the editing point, so an echoed character is one byte.
+        FrameCase{"EchoIsOneByte", { FramedScreen, Prompt,
+                  [](ScreenGrid& g, CursorView& cursor) {
+                    Put(g, 22, 12, "N", 7);
+                    cursor.column = 13;
+                  }},
+                  1},
+        FrameCase{"BackspaceAtEditingPoint", { FramedScreen, [](ScreenGrid& g, CursorView& cursor) {
+                    Prompt(g, cursor);
+                    Put(g, 22, 12, "Nig", 7);
+                    cursor.column = 15;
+                  },
+                  [](ScreenGrid& g, CursorView& cursor) {
+                    Put(g, 22, 14, " ", 7);
+                    cursor.column = 14;
+                  }},
+                  3},
+        FrameCase{"InsertModeShape", { FramedScreen, Prompt, [](ScreenGrid&, CursorView& cursor) { cursor.shape = CursorShape::Block; }}, 8},
+        FrameCase{"CursorHiddenAgain", { FramedScreen, Prompt, [](ScreenGrid&, CursorView& cursor) { cursor.visible = false; }}, 6},
+        FrameCase{"CursorPastTheEndShowsInColumn80", { FramedScreen,
+                  [](ScreenGrid& g, CursorView& cursor) {
+                    Put(g, 10, 71, "0123456789", 7);
+                    cursor = CursorView{true, CursorShape::Underline, 10, 81};
+                  }},
+                  -1},
+        FrameCase{"CursorAtBottomRight", { FramedScreen,
+                  [](ScreenGrid&, CursorView& cursor) { cursor = CursorView{true, CursorShape::Block, 25, 80}; }}, -1},
+        // Blanks whose foreground alone changes look the same: nothing to send.
+        FrameCase{"InvisibleForegroundChange", { FramedScreen,
+                  [](ScreenGrid& g, CursorView&) { Put(g, 15, 2, Text(78, ' '), 12, 0); }}, 0},
+        FrameCase{"ColoursOnly", { FramedScreen,
+                  [](ScreenGrid& g, CursorView&) { Put(g, 2, 3, "Tolvek '97 \xfe Application Generator V1.0\xe1" "2", 11, 4); }}, -1},
+        FrameCase{"BlinkOnAndOff", { FramedScreen,
+                  [](ScreenGrid& g, CursorView&) {
+                    Put(g, 8, 5, "blinking", 20, 0);
+                    Put(g, 8, 20, "steady", 7, 0);
+                  }},
+                  -1},
+        FrameCase{"AllColourPairs", { Nothing,
+                  [](ScreenGrid& g, CursorView&) {
+                    for (int bg = 0; bg < 8; ++bg)
+                      for (int fg = 0; fg < 32; ++fg) Put(g, 3 + bg * 2 + fg / 16, 1 + (fg % 16) * 3, "Ab", fg, bg);
+                  }},
+                  -1},
+        FrameCase{"AllCodes", { Nothing,
+                  [](ScreenGrid& g, CursorView&) {
+                    for (int code = 0; code < 256; ++code) Put(g, 2 + code / 64, 1 + code % 64, Text(1, char(code)), 14, 1);
+                  }},
+                  -1},
+        // A text erased by printing blanks over it: erase to end of line.
+        FrameCase{"BlankTailErased", { [](ScreenGrid& g, CursorView&) { Put(g, 22, 3, Text(75, 'w'), 7); },
+                  [](ScreenGrid& g, CursorView&) { Put(g, 22, 3, Text(78, ' '), 7); }}, 10},
+        FrameCase{"BlankTailInAnotherBackground", { FramedScreen,
+                  [](ScreenGrid& g, CursorView&) { Put(g, 25, 30, Text(51, ' '), 7, 1); }}, 20},
+        FrameCase{"RowEndsAndBottomRightCell", { Nothing,
+                  [](ScreenGrid& g, CursorView&) {
+                    for (int r = 1; r <= 25; ++r) Put(g, r, 80, "\xdb", r % 16);
+                    Put(g, 25, 1, "bottom row", 10);
+                  }},
+                  -1},
+        FrameCase{"AfterColumn80TheNextRowStartsRight", { FramedScreen,
+                  [](ScreenGrid& g, CursorView&) {
+                    Put(g, 6, 79, "ab", 7);
+                    Put(g, 7, 1, "c", 7);
+                    Put(g, 7, 3, "d", 7);
+                  }},
+                  -1},
+        FrameCase{"Scrolled", { FramedScreen,
+                  [](ScreenGrid& g, CursorView&) {
+                    g.MoveCursor(24, 1);
+                    g.LineEnd();
+                    g.LineEnd();
+                  }},
+                  -1},
+        FrameCase{"ClearedToNewBackground", { FramedScreen,
+                  [](ScreenGrid& g, CursorView&) {
+                    g.SetColours(7, 4);
+                    g.Clear();
+                  }},
+                  -1},
+        FrameCase{"ScatteredChanges", { FramedScreen,
+                  [](ScreenGrid& g, CursorView&) {
+                    Put(g, 3, 70, "r", 7);
+                    Put(g, 4, 5, "l", 7);
+                    Put(g, 4, 7, "m", 7);
+                    Put(g, 2, 60, "u", 7);
+                    Put(g, 20, 40, "d", 7);
+                    Put(g, 20, 38, "b", 7);
+                  }},
+                  -1}),
+    [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+
+// Frames of random changes: whatever mix of moves, colours and erases the renderer picks, the
+// emulator must end up showing the grid after every frame.
+TEST(TerminalRendererTest, RandomFramesAlwaysReproduceTheGrid) {
+  for (RendererOptions options : {RendererOptions{}, RendererOptions{true, false, false, ScreenColumns}}) {
+    TerminalRenderer renderer(options);
+    Emulator emulator;
+    ScreenGrid grid;
+    CursorView cursor;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+      for (int change = next(40); change > 0; --change) {
+        const int row = 1 + next(25), column = 1 + next(80), length = 1 + next(frame % 3 == 0 ? 80 : 6);
+        const int code = next(4) == 0 ? ' ' : next(256);
+        Put(grid, row, column, Text(static_cast<std::size_t>(std::min(length, 81 - column)), static_cast<char>(code)),
+            next(32), next(8));
+      }
+      cursor = CursorView{next(2) == 0, next(2) == 0 ? CursorShape::Underline : CursorShape::Block, 1 + next(25),
+                          1 + next(81)};
+      const std::string bytes = renderer.Frame(grid, cursor);
+      if (!options.lineFeedMovesDown) {
+        ASSERT_EQ(bytes.find('\n'), std::string::npos);
+      }
+      if (!options.eraseUsesBackground) {
+        ASSERT_EQ(bytes.find("\x1b[K"), std::string::npos);
+      }
+      emulator.Write(bytes);
+      ASSERT_TRUE(ShowsGrid(emulator, grid)) << "frame " << frame;
+      ASSERT_TRUE(ShowsCursor(emulator, cursor)) << "frame " << frame;
+    }
+  }
+}
+
+TEST(TerminalRendererTest, AsciiStandInsWhenTheLocaleIsNotUtf8) {
+  RendererOptions options;
+  options.utf8 = false;
+  TerminalRenderer renderer(options);
+  Emulator emulator;
+  ScreenGrid grid;
+  Framed(grid);
+  for (int code = 0; code < 256; ++code) Put(grid, 10 + code / 64, 10 + code % 64, Text(1, char(code)), 7);
+  const std::string bytes = renderer.Frame(grid, CursorView{});
+  for (char c : bytes) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
+  emulator.Write(bytes);
+  EXPECT_TRUE(ShowsGrid(emulator, grid, false));
+  EXPECT_EQ(AsciiStandIn(0xC9), '+');
+  EXPECT_EQ(AsciiStandIn(0xCD), '-');
+  EXPECT_EQ(AsciiStandIn(0xBA), '|');
+  EXPECT_EQ(AsciiStandIn(0xFE), '#');
+  EXPECT_EQ(AsciiStandIn(0xE1), '?');
+}
+
+TEST(TerminalRendererTest, WiderTerminalKeepsTheAreaRightOfTheGridBlack) {
+  RendererOptions options;
+  options.terminalColumns = 100;
+  TerminalRenderer renderer(options);
+  Emulator emulator(100);
+  ScreenGrid grid;
+  Framed(grid);
+  emulator.Write(renderer.Frame(grid, CursorView{}));
+  Put(grid, 25, 20, Text(61, ' '), 7, 2);  // a green tail: EL would paint beyond column 80
+  Put(grid, 23, 5, Text(76, ' '), 7, 0);
+  emulator.Write(renderer.Frame(grid, CursorView{}));
+  EXPECT_TRUE(ShowsGrid(emulator, grid));
+  for (int r = 1; r <= ScreenRows; ++r)
+    for (int c = 81; c <= 100; ++c) ASSERT_TRUE(IsIndexed(emulator.CellAt(r, c).bg, 0)) << r << "," << c;
+}
+
+TEST(TerminalRendererTest, ColoursAreKeptBetweenFramesAndOneSgrCarriesAllChanges) {
+  TerminalRenderer renderer;
+  ScreenGrid grid;
+  Put(grid, 1, 1, "a", 7);
+  renderer.Frame(grid, CursorView{});
+  Put(grid, 1, 2, "b", 7);
+  EXPECT_EQ(renderer.Frame(grid, CursorView{}), "b");  // same colours: no SGR at all
+  Put(grid, 1, 3, "c", 30, 1);
+  EXPECT_EQ(renderer.Frame(grid, CursorView{}), "\x1b[93;44;5mc");  // yellow, blue, blink in one SGR
+}
+
+TEST(TerminalRendererTest, RestoreGivesTheTerminalBack) {
+  TerminalRenderer renderer;
+  Emulator emulator;
+  ScreenGrid grid;
+  Framed(grid);
+  emulator.Write(renderer.Frame(grid, CursorView{true, CursorShape::Block, 22, 10}));
+  EXPECT_TRUE(renderer.ShapeChanged());
+  emulator.Write(renderer.Frame(grid, CursorView{}));
+  const std::string bytes = renderer.Restore(23, 1);
+  EXPECT_NE(bytes.find("\x1b[0 q"), std::string::npos);  // the terminal's own cursor shape
+  emulator.Write(bytes);
+  EXPECT_TRUE(emulator.cursorVisible);
+  EXPECT_EQ(emulator.Cursor().row, 22);
+  EXPECT_EQ(emulator.Cursor().col, 0);
+  emulator.Write("z");  // written after the restore: in the terminal's default colours
+  const VTermScreenCell cell = emulator.CellAt(23, 1);
+  EXPECT_EQ(cell.chars[0], uint32_t('z'));
+  EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  // Everything counts as unknown afterwards: the next frame draws the whole screen again.
+  emulator.Write(renderer.Frame(grid, CursorView{}));
+  EXPECT_TRUE(ShowsGrid(emulator, grid));
+}
+
+TEST(TerminalRendererTest, ShapeIsNotResetWhenItWasNeverChanged) {
+  TerminalRenderer renderer;
+  ScreenGrid grid;
+  renderer.Frame(grid, CursorView{});
+  EXPECT_EQ(renderer.Restore(1, 1).find(" q"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolvek
