@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libvterm-dev tmux)
+# clang-16 (with its libFuzzer runtime) for the fuzz targets: clang 14 cannot compile std::source_location.
+packages=(cmake ninja-build g++ clang clang-16 libclang-rt-16-dev pkg-config libgtest-dev libvterm-dev tmux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -51,7 +52,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if [ -f fuzz/CMakeLists.txt ]; then
   stage "fuzzing"
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTOLVEK_BUILD_TESTS=OFF -DTOLVEK_BUILD_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$jobs"
   seconds=${TOLVEK_FUZZ_SECONDS:-60}
