@@ -1,0 +1,581 @@
+// tolvek_bench: what tolvek costs on a terminal, beside ncurses and the physical floor.
+//
+// It drives the real binary over a pseudo-terminal through one scripted session, counts the
+// bytes and write() calls of every step, and checks every step's screen by feeding the whole
+// stream into libvterm and comparing it with the program's own grid (the same code run in
+// process). The screens it saw are then drawn by an ncursesw peer, and the cells that changed
+// give the floor. Startup, key-to-echo latency, memory and idle cost are measured against the
+// ncurses peer and a raw-mode echo program in the same run. See BENCHMARKS.md.
+//
+// Usage: tolvek_bench [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep]
+//   --idle-seconds  length of each idle phase (10)     --keys      latency keys per program (1000)
+//   --startups      starts of each program (20)        --steps     per-step figures as TSV to FILE
+//   --keep          keep the work folder (screens, the peer's output) and print its path
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/PtyProcess.h"
+#include "bench/ScreenState.h"
+#include "bench/Session.h"
+#include "bench/VtScreen.h"
+
+namespace tolvek::bench {
+namespace {
+
+struct Options {
+  int idleSeconds = 10;
+  int keys = 1000;
+  int startups = 20;
+  std::string stepsFile;
+  bool keep = false;
+  std::string binary = TOLVEK_BINARY;
+  std::string peer = TOLVEK_BENCH_CURSES;
+  std::string floor = TOLVEK_BENCH_FLOOR;
+};
+
+const std::vector<std::string>& ChildEnvironment() {
+  static const std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                               "PATH=/usr/bin:/bin", "HOME=/tmp"};
+  return env;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading a program's answer to a step.
+
+struct Collected {
+  std::string bytes;
+  bool matched = false;
+  ScreenState screen;
+};
+
+// Reads until the screen shows `expected` and nothing more comes for a short while, or until
+// the output has been quiet for longer without the screen ever matching.
+Collected Collect(PtyProcess& program, VtScreen& vt, const ScreenState& expected, int maxMs = 3000) {
+  constexpr int QuietAfterMatchMs = 5;
+  constexpr int QuietWithoutMatchMs = 40;
+  Collected c;
+  const auto start = Clock::now();
+  c.matched = Compare(expected, vt.Snapshot()).Same();
+  for (;;) {
+    std::string chunk;
+    if (!program.Read(chunk, c.matched ? QuietAfterMatchMs : QuietWithoutMatchMs)) break;
+    vt.Feed(chunk);
+    if (std::string answers = vt.TakeAnswers(); !answers.empty()) program.Send(answers);
+    c.bytes += chunk;
+    c.matched = Compare(expected, vt.Snapshot()).Same();
+    if (Milliseconds(Clock::now() - start) > maxMs) break;
+  }
+  c.screen = vt.Snapshot();
+  return c;
+}
+
+std::string StepBytes(VtScreen& vt, const Step& step) {
+  if (step.paste) {
+    std::string text;
+    for (const Key& key : step.keys) text += key.ch;
+    return vt.PasteBytes(text);
+  }
+  std::string bytes;
+  for (const Key& key : step.keys) bytes += vt.KeyBytes(key);
+  return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The session.
+
+struct StepResult {
+  long long bytes = 0;
+  long long writes = 0;
+  bool matched = false;
+  std::string difference;
+  ScreenState screen;
+};
+
+struct SessionResult {
+  std::vector<StepResult> steps;
+  int exitStatus = -2;
+  long long peakKiB = 0;
+  bool fileSame = false;
+  std::size_t fileBytes = 0;
+};
+
+SessionResult RunSession(const Options& options, const std::vector<Step>& steps, const ModelRun& model,
+                         const std::string& dir) {
+  SessionResult result;
+  PtyProcess program({options.binary}, ChildEnvironment(), dir);
+  VtScreen vt;
+  const std::size_t count = std::min(steps.size(), model.screens.size());
+  for (std::size_t k = 0; k < count; ++k) {
+    const ProcessCounters before = program.Counters();
+    if (k == count - 1) result.peakKiB = before.peakKiB;
+    if (k > 0) program.Send(StepBytes(vt, steps[k]));
+    Collected c = Collect(program, vt, model.screens[k]);
+    StepResult r;
+    r.bytes = static_cast<long long>(c.bytes.size());
+    r.writes = program.Ended() ? 0 : program.Counters().writeCalls - before.writeCalls;
+    r.matched = c.matched;
+    if (!c.matched) r.difference = Compare(model.screens[k], c.screen).Describe(model.screens[k], c.screen);
+    r.screen = c.screen;
+    result.steps.push_back(std::move(r));
+    if (program.Ended()) break;
+  }
+  std::string rest;
+  for (int i = 0; i < 100 && !program.Ended(); ++i) program.Read(rest, 20);
+  if (program.Ended()) {
+    result.exitStatus = program.Wait();
+  } else {
+    program.Kill();
+    result.exitStatus = -1;
+  }
+  const std::string file = ReadFileBytes(dir + "/TOLVEK.APP");
+  result.fileBytes = file.size();
+  result.fileSame = file == model.applicationFile;
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ncurses peer replaying the same screens.
+
+struct PeerStep {
+  long long bytes = 0;
+  long long writes = 0;
+  bool matched = false;
+};
+
+std::vector<PeerStep> ReplayWithCurses(const Options& options, const std::string& screensFile,
+                                       const std::vector<ScreenState>& screens, const std::string& outFile,
+                                       bool defaultColours) {
+  std::string command = "LINES=25 COLUMNS=80 TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + options.peer +
+                        "' replay '" + screensFile + "' '" + outFile + "'" + (defaultColours ? " default-colours" : "");
+  std::vector<PeerStep> steps;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return steps;
+  long long bytes, writes;
+  while (std::fscanf(pipe, "%lld %lld", &bytes, &writes) == 2) steps.push_back(PeerStep{bytes, writes, false});
+  pclose(pipe);
+  // The peer's own output, replayed through the emulator screen by screen, must give the
+  // screens it was asked to draw.
+  const std::string output = ReadFileBytes(outFile);
+  VtScreen vt;
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < steps.size() && k < screens.size(); ++k) {
+    vt.Feed(std::string_view(output).substr(at, static_cast<std::size_t>(steps[k].bytes)));
+    at += static_cast<std::size_t>(steps[k].bytes);
+    steps[k].matched = Compare(screens[k], vt.Snapshot()).Same();
+  }
+  return steps;
+}
+
+void SaveScreens(const std::string& path, const std::vector<ScreenState>& screens) {
+  std::ofstream out(path, std::ios::binary);
+  for (const ScreenState& s : screens) out.write(reinterpret_cast<const char*>(&s), sizeof s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The floor's first frame: a plain encoding that the raw echo program writes in one go.
+
+std::string EncodeFrame(const ScreenState& s) {
+  std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+  int row = 1, column = 1, fg = 7, bg = 0;
+  for (int r = 1; r <= Rows; ++r)
+    for (int c = 1; c <= Columns; ++c) {
+      const StateCell& cell = s.At(r, c);
+      if (cell.ch == ' ' && cell.background == 0) continue;
+      if (r != row || c != column) out += "\x1b[" + std::to_string(r) + ";" + std::to_string(c) + "H";
+      const int wantFg = cell.ch == ' ' ? fg : cell.foreground;
+      if (wantFg != fg || cell.background != bg) {
+        const int a = AnsiFromPc(wantFg);
+        out += "\x1b[" + std::to_string(a < 8 ? 30 + a : 90 + a - 8) + ";" +
+               std::to_string(40 + AnsiFromPc(cell.background)) + "m";
+        fg = wantFg;
+        bg = cell.background;
+      }
+      AppendUtf8(out, cell.ch);
+      row = r;
+      column = c + 1;
+      if (column > Columns) row = 0;  // the cursor waits to wrap: place it anew
+    }
+  if (s.cursorVisible)
+    out += "\x1b[" + std::to_string(s.cursorRow) + ";" + std::to_string(s.cursorColumn) + "H\x1b[?25h";
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The three live programs: startup, idle and latency.
+
+struct Contender {
+  std::string name;
+  std::vector<std::string> argv;
+  std::string dir;
+};
+
+// Starts a program and waits for its first complete frame; returns the milliseconds taken.
+std::optional<double> StartUntilFirstFrame(PtyProcess& program, VtScreen& vt, const ScreenState& first) {
+  for (;;) {
+    if (Compare(first, vt.Snapshot()).Same()) return Milliseconds(Clock::now() - program.Started());
+    std::string chunk;
+    if (!program.Read(chunk, 300)) return std::nullopt;
+    vt.Feed(chunk);
+    if (std::string answers = vt.TakeAnswers(); !answers.empty()) program.Send(answers);
+  }
+}
+
+struct Stats {
+  std::vector<double> values;
+  int lost = 0;
+  double Percentile(double p) const {
+    if (values.empty()) return NAN;
+    std::vector<double> v = values;
+    std::sort(v.begin(), v.end());
+    const std::size_t i = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+  }
+  double Median() const { return Percentile(0.5); }
+};
+
+struct Idle {
+  long long ticks = 0, wakeUps = 0;
+  bool valid = false;
+};
+
+struct LiveResult {
+  Stats startup[3];
+  Stats latency[3];
+  Idle idleMenu[3], idleForm[3];
+  long long peakKiB[3] = {0, 0, 0};
+  bool oursInField = false;
+};
+
+// The cell where the p-th character of the first answer of a form shows (row 8, column 36 on).
+void FieldCell(int p, int& row, int& column) {
+  row = 8 + (35 + p) / Columns;
+  column = (35 + p) % Columns + 1;
+}
+
+// Sends one character and waits for its echo: for the floor the first byte back, for the
+// others the character in its cell of the field.
+std::optional<double> TimeKey(PtyProcess& program, VtScreen& vt, char ch, int position, bool floor) {
+  int row, column;
+  FieldCell(position, row, column);
+  const std::string bytes = vt.KeyBytes(Key{Key::Character, ch});
+  const auto start = Clock::now();
+  program.Send(bytes);
+  for (;;) {
+    const double spent = Milliseconds(Clock::now() - start);
+    if (spent > 1000) return std::nullopt;
+    std::string chunk;
+    if (!program.Read(chunk, 1000 - static_cast<int>(spent))) return std::nullopt;
+    vt.Feed(chunk);
+    if (floor || vt.CellAt(row, column).ch == static_cast<unsigned char>(ch)) {
+      const double ms = Milliseconds(Clock::now() - start);
+      // Take whatever else belongs to this echo before the next key.
+      for (chunk.clear(); program.Read(chunk, 1); chunk.clear()) vt.Feed(chunk);
+      return ms;
+    }
+  }
+}
+
+void ClearField(PtyProcess& program, VtScreen& vt) {
+  program.Send(vt.KeyBytes(Key{Key::CtrlU}));
+  std::string chunk;
+  const auto start = Clock::now();
+  while (Milliseconds(Clock::now() - start) < 1000) {
+    if (!program.Read(chunk, 20) && vt.CellAt(8, 36).ch == ' ') break;
+    vt.Feed(chunk);
+    chunk.clear();
+  }
+}
+
+Idle MeasureIdle(PtyProcess& program, const ProcessCounters& before) {
+  const ProcessCounters after = program.Counters();
+  return Idle{after.cpuTicks - before.cpuTicks, after.wakeUps - before.wakeUps, !program.Ended()};
+}
+
+LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const ModelRun& model,
+                   const std::string& dir, const std::string& screensFile) {
+  LiveResult result;
+  const ScreenState& first = model.screens.front();
+  const std::string frame = EncodeFrame(first);
+  const Contender contenders[3] = {
+      {"tolvek", {options.binary}, dir + "/live"},
+      {"ncurses", {options.peer, "echo", screensFile}, dir},
+      {"floor", {options.floor, frame}, dir},
+  };
+  std::filesystem::create_directories(dir + "/live");
+
+  // Startup, interleaved so that all three see the same machine.
+  for (int i = 0; i < options.startups; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const Contender& who = contenders[(i + j) % 3];
+      const int index = static_cast<int>(&who - contenders);
+      if (result.startup[index].lost >= 2) continue;  // its screen is wrong: no point in more
+      PtyProcess program(who.argv, ChildEnvironment(), who.dir);
+      VtScreen vt;
+      if (auto ms = StartUntilFirstFrame(program, vt, first)) result.startup[index].values.push_back(*ms);
+      else ++result.startup[index].lost;
+    }
+
+  // One long-lived process of each.
+  std::vector<std::unique_ptr<PtyProcess>> programs;
+  std::vector<std::unique_ptr<VtScreen>> screens;
+  bool up[3];
+  for (int j = 0; j < 3; ++j) {
+    programs.push_back(std::make_unique<PtyProcess>(contenders[j].argv, ChildEnvironment(), contenders[j].dir));
+    screens.push_back(std::make_unique<VtScreen>());
+    // A program whose screen is wrong still runs: wait for its first frame to be over instead.
+    up[j] = StartUntilFirstFrame(*programs[j], *screens[j], first).has_value() ||
+            (Collect(*programs[j], *screens[j], first), !programs[j]->Ended());
+  }
+  auto idle = [&](Idle* into) {
+    ProcessCounters before[3];
+    for (int j = 0; j < 3; ++j) before[j] = programs[j]->Counters();
+    std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
+    for (int j = 0; j < 3; ++j)
+      if (up[j]) into[j] = MeasureIdle(*programs[j], before[j]);
+  };
+  idle(result.idleMenu);
+
+  // Into the first field of the personal form: the session's steps 1 to 4.
+  // The echo is looked for in its cell, so latency is measured even while other cells differ.
+  if (up[0] && model.screens.size() > 4) {
+    for (std::size_t k = 1; k <= 4; ++k) {
+      programs[0]->Send(StepBytes(*screens[0], steps[k]));
+      Collect(*programs[0], *screens[0], model.screens[k]);
+    }
+    result.oursInField = !programs[0]->Ended() && model.screens[4].cursorVisible && model.screens[4].cursorRow == 8 &&
+                         model.screens[4].cursorColumn == 36;
+  }
+  idle(result.idleForm);
+
+  // Key-to-echo latency, one key to each in turn.
+  constexpr int FieldRun = 200;
+  for (int i = 0; i < options.keys; ++i) {
+    const int position = i % FieldRun;
+    const char ch = static_cast<char>('a' + i % 26);
+    for (int j = 0; j < 3; ++j) {
+      const int index = (i + j) % 3;
+      if (!up[index] || (index == 0 && !result.oursInField)) continue;
+      if (position == 0 && i > 0 && index != 2) ClearField(*programs[index], *screens[index]);
+      if (auto ms = TimeKey(*programs[index], *screens[index], ch, position, index == 2))
+        result.latency[index].values.push_back(*ms);
+      else if (++result.latency[index].lost > 10)
+        up[index] = false;
+    }
+  }
+  for (int j = 0; j < 3; ++j) result.peakKiB[j] = programs[j]->Counters().peakKiB;
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table.
+
+struct Figure {
+  double value = NAN;
+  bool valid = true;  // every step it rests on showed the right screen
+};
+
+std::string Format(const Figure& f, int decimals = 0) {
+  if (std::isnan(f.value)) return "n/a";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f%s", decimals, f.value, f.valid ? "" : "!");
+  return buffer;
+}
+
+std::string Ratio(const Figure& ours, const Figure& other, bool lowerIsBetter = true) {
+  if (!ours.valid || !other.valid || std::isnan(ours.value) || std::isnan(other.value)) return "-";
+  if (other.value == 0) return ours.value == 0 ? "1.00" : "-";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", lowerIsBetter ? ours.value / other.value : other.value / ours.value);
+  return buffer;
+}
+
+void Row(const std::string& name, const Figure& ours, const Figure& curses, const Figure& cursesDefault,
+         const Figure& floor, int decimals = 0) {
+  Figure bestCurses = curses;
+  if (!std::isnan(cursesDefault.value) && (std::isnan(curses.value) || cursesDefault.value < curses.value))
+    bestCurses = cursesDefault;
+  std::printf("| %-44s | %9s | %9s | %9s | %9s | %8s | %8s |\n", name.c_str(), Format(ours, decimals).c_str(),
+              Format(curses, decimals).c_str(), Format(cursesDefault, decimals).c_str(),
+              Format(floor, decimals).c_str(), Ratio(ours, bestCurses).c_str(), Ratio(ours, floor).c_str());
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return NAN;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (arg == "--idle-seconds") options.idleSeconds = std::atoi(next().c_str());
+    else if (arg == "--keys") options.keys = std::atoi(next().c_str());
+    else if (arg == "--startups") options.startups = std::atoi(next().c_str());
+    else if (arg == "--steps") options.stepsFile = next();
+    else if (arg == "--keep") options.keep = true;
+    else {
+      std::fprintf(stderr, "usage: %s [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep]\n", argv[0]);
+      return 2;
+    }
+  }
+  signal(SIGPIPE, SIG_IGN);
+  char dirTemplate[] = "/tmp/tolvek-bench-XXXXXX";
+  if (!mkdtemp(dirTemplate)) return 1;
+  const std::string dir = dirTemplate;
+  for (const char* sub : {"/model", "/session"}) std::filesystem::create_directories(dir + sub);
+
+  const std::vector<Step> steps = ScriptedSession();
+  const ModelRun model = RunModel(steps, dir + "/model");
+  const SessionResult session = RunSession(options, steps, model, dir + "/session");
+
+  // The screens for the peer: what the terminal showed, where it was right.
+  std::vector<ScreenState> screens;
+  for (std::size_t k = 0; k < session.steps.size(); ++k)
+    screens.push_back(session.steps[k].matched ? session.steps[k].screen : model.screens[k]);
+  const std::string screensFile = dir + "/screens.bin";
+  SaveScreens(screensFile, screens);
+  const std::vector<PeerStep> curses = ReplayWithCurses(options, screensFile, screens, dir + "/curses.out", false);
+  const std::vector<PeerStep> cursesDefault =
+      ReplayWithCurses(options, screensFile, screens, dir + "/curses-default.out", true);
+  std::vector<long long> changed;
+  for (std::size_t k = 0; k < screens.size(); ++k) {
+    const ScreenState& before = k == 0 ? BlankScreen() : screens[k - 1];
+    long long n = 0;
+    for (std::size_t i = 0; i < before.cells.size(); ++i) n += VisiblyDifferent(before.cells[i], screens[k].cells[i]);
+    changed.push_back(n);
+  }
+
+  const LiveResult live = RunLive(options, steps, model, dir, screensFile);
+
+  // Per step detail.
+  int matched = 0;
+  for (const auto& s : session.steps) matched += s.matched;
+  if (!options.stepsFile.empty()) {
+    std::ofstream out(options.stepsFile);
+    out << "step\tname\tours_bytes\tours_writes\tscreen\tncurses_bytes\tncurses_default_bytes\tchanged_cells\tnote\n";
+    for (std::size_t k = 0; k < session.steps.size(); ++k) {
+      const auto& s = session.steps[k];
+      out << k << '\t' << steps[k].name << '\t' << s.bytes << '\t' << s.writes << '\t'
+          << (s.matched ? "ok" : "DIFFERS") << '\t' << (k < curses.size() ? curses[k].bytes : -1) << '\t'
+          << (k < cursesDefault.size() ? cursesDefault[k].bytes : -1) << '\t' << changed[k] << '\t'
+          << s.difference << (model.wroteFile[k] ? " (appends to TOLVEK.APP)" : "") << '\n';
+    }
+  }
+
+  // The byte figures: the median over the steps of each kind.
+  auto bytesFigure = [&](StepKind kind, int source) {
+    std::vector<double> values;
+    bool valid = true;
+    for (std::size_t k = 0; k < session.steps.size(); ++k) {
+      if (steps[k].kind != kind) continue;
+      if (source == 0) values.push_back(static_cast<double>(session.steps[k].bytes)), valid &= session.steps[k].matched;
+      if (source == 1 && k < curses.size()) values.push_back(static_cast<double>(curses[k].bytes)), valid &= curses[k].matched;
+      if (source == 2 && k < cursesDefault.size())
+        values.push_back(static_cast<double>(cursesDefault[k].bytes)), valid &= cursesDefault[k].matched;
+      if (source == 3) values.push_back(static_cast<double>(changed[k]));
+    }
+    return Figure{Median(values), valid};
+  };
+  auto writesFigure = [&](int source, bool maximum) {
+    std::vector<double> values;
+    bool valid = true;
+    for (std::size_t k = 0; k < session.steps.size(); ++k) {
+      if (model.wroteFile[k] || k + 1 == session.steps.size()) continue;  // file writes and the exit
+      if (source == 0 && session.steps[k].bytes > 0)
+        values.push_back(static_cast<double>(session.steps[k].writes)), valid &= session.steps[k].matched;
+      if (source == 1 && k < curses.size() && curses[k].bytes > 0) values.push_back(static_cast<double>(curses[k].writes));
+      if (source == 2 && k < cursesDefault.size() && cursesDefault[k].bytes > 0)
+        values.push_back(static_cast<double>(cursesDefault[k].writes));
+    }
+    if (values.empty()) return Figure{NAN, true};
+    return Figure{maximum ? *std::max_element(values.begin(), values.end()) : Median(values), valid};
+  };
+
+  std::printf("tolvek benchmark: %zu steps scripted, %zu run, %d screens matched the program's own grid\n",
+              steps.size(), session.steps.size(), matched);
+  std::printf("session: exit status %d, TOLVEK.APP %s (%zu bytes)%s\n", session.exitStatus,
+              session.fileSame ? "identical to the in-process run" : "DIFFERS from the in-process run",
+              session.fileBytes, model.ended ? "" : "; the program did not end within the script");
+  int peerMatched = 0, peerDefaultMatched = 0;
+  for (const auto& p : curses) peerMatched += p.matched;
+  for (const auto& p : cursesDefault) peerDefaultMatched += p.matched;
+  std::printf("ncurses peer: %d of %zu screens reproduced; with default colours %d of %zu\n", peerMatched,
+              curses.size(), peerDefaultMatched, cursesDefault.size());
+  int shown = 0;
+  for (std::size_t k = 0; k < session.steps.size() && shown < 5; ++k)
+    if (!session.steps[k].matched)
+      std::printf("  screen differs at step %zu (%s): %s\n", k, steps[k].name.c_str(),
+                  session.steps[k].difference.c_str()),
+          ++shown;
+  std::printf("\n| %-44s | %9s | %9s | %9s | %9s | %8s | %8s |\n", "figure", "tolvek", "ncurses", "ncurses dc",
+              "floor", "/ncurses", "/floor");
+  std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(11, '-').c_str(),
+              std::string(11, '-').c_str(), std::string(11, '-').c_str(), std::string(11, '-').c_str(),
+              std::string(10, '-').c_str(), std::string(10, '-').c_str());
+  const struct {
+    const char* name;
+    StepKind kind;
+  } byteRows[] = {{"bytes: first frame", StepKind::Start},
+                  {"bytes: highlight move (median)", StepKind::Move},
+                  {"bytes: menu-to-form redraw (median)", StepKind::Redraw},
+                  {"bytes: one echoed character (median)", StepKind::Echo},
+                  {"bytes: paste of 255 characters", StepKind::Paste}};
+  for (const auto& r : byteRows)
+    Row(r.name, bytesFigure(r.kind, 0), bytesFigure(r.kind, 1), bytesFigure(r.kind, 2), bytesFigure(r.kind, 3));
+  Row("write() calls per frame (median)", writesFigure(0, false), writesFigure(1, false), writesFigure(2, false),
+      Figure{1});
+  Row("write() calls per frame (most)", writesFigure(0, true), writesFigure(1, true), writesFigure(2, true), Figure{1});
+  auto stat = [](const Stats& s, double p) {
+    return Figure{s.values.empty() ? NAN : s.Percentile(p), s.lost == 0};
+  };
+  const Figure none{NAN, true};
+  Row("key-to-echo latency, median (ms)", stat(live.latency[0], 0.5), stat(live.latency[1], 0.5), none,
+      stat(live.latency[2], 0.5), 3);
+  Row("key-to-echo latency, 99th percentile (ms)", stat(live.latency[0], 0.99), stat(live.latency[1], 0.99), none,
+      stat(live.latency[2], 0.99), 3);
+  Row("startup to first complete frame, median (ms)", stat(live.startup[0], 0.5), stat(live.startup[1], 0.5), none,
+      stat(live.startup[2], 0.5), 3);
+  auto peak = [&](int j) { return Figure{live.peakKiB[j] > 0 ? static_cast<double>(live.peakKiB[j]) : NAN, true}; };
+  Row("peak RSS (KiB)", peak(0), peak(1), none, peak(2));
+  auto idle = [](const Idle& i, bool ticks) {
+    return Figure{i.valid ? static_cast<double>(ticks ? i.ticks : i.wakeUps) : NAN, true};
+  };
+  const std::string secs = std::to_string(options.idleSeconds) + " s";
+  Row("CPU ticks, " + secs + " idle at the menu", idle(live.idleMenu[0], true), idle(live.idleMenu[1], true), none,
+      idle(live.idleMenu[2], true));
+  Row("wake-ups, " + secs + " idle at the menu", idle(live.idleMenu[0], false), idle(live.idleMenu[1], false), none,
+      idle(live.idleMenu[2], false));
+  Row("CPU ticks, " + secs + " idle in a form field", live.oursInField ? idle(live.idleForm[0], true) : none,
+      idle(live.idleForm[1], true), none, idle(live.idleForm[2], true));
+  Row("wake-ups, " + secs + " idle in a form field", live.oursInField ? idle(live.idleForm[0], false) : none,
+      idle(live.idleForm[1], false), none, idle(live.idleForm[2], false));
+  std::printf("\nlatency keys: tolvek %zu (%d lost), ncurses %zu (%d lost), floor %zu (%d lost); startups: %d each%s\n",
+              live.latency[0].values.size(), live.latency[0].lost, live.latency[1].values.size(), live.latency[1].lost,
+              live.latency[2].values.size(), live.latency[2].lost, options.startups,
+              live.oursInField ? "" : "; tolvek did not reach a form field, no latency or form idle for it");
+  std::printf("! = some screen this figure rests on did not match; not counted in the ratios\n");
+  std::printf("ncurses dc = ncurses with use_default_colors(); /ncurses divides by the cheaper ncurses figure\n");
+  if (options.keep) std::printf("work folder kept: %s\n", dir.c_str());
+  else std::filesystem::remove_all(dir);
+  return 0;
+}
+
+}  // namespace tolvek::bench
+
+int main(int argc, char** argv) { return tolvek::bench::Main(argc, argv); }

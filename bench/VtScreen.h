@@ -1,0 +1,71 @@
+// A terminal emulator (libvterm, 80x25, UTF-8) that the benchmark feeds with everything a
+// program writes, and reads back as a ScreenState. It also plays the keyboard: keys are
+// encoded as this terminal would send them in its current modes (cursor-key mode, bracketed
+// paste), and whatever the terminal answers (to a query) is kept for the program to read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bench/ScreenState.h"
+
+struct VTerm;
+struct VTermScreen;
+struct VTermState;
+
+namespace tolvek::bench {
+
+// One key of the script, as the applicant presses it.
+struct Key {
+  enum Kind { Character, Enter, Up, Down, CtrlU } kind = Character;
+  char ch = 0;  // for Character: a printable ASCII byte
+};
+
+class VtScreen {
+ public:
+  VtScreen();
+  ~VtScreen();
+  VtScreen(const VtScreen&) = delete;
+  VtScreen& operator=(const VtScreen&) = delete;
+
+  // Everything the program wrote, in order.
+  void Feed(std::string_view bytes);
+  ScreenState Snapshot() const;
+  // One cell as it shows now (1-based).
+  StateCell CellAt(int row, int column) const;
+  // The bytes this terminal sends for a key, or for a paste of text.
+  std::string KeyBytes(const Key& key);
+  std::string PasteBytes(std::string_view text);
+  // Answers the terminal made to queries since the last call.
+  std::string TakeAnswers();
+
+ private:
+  static void Output(const char* bytes, std::size_t length, void* self);
+  static int SetTermProp(int prop, const void* value, void* self);
+  int ResolveColour(const void* colour, bool foreground) const;
+
+  VTerm* vt_;
+  VTermScreen* screen_;
+  VTermState* state_;
+  std::string output_;
+  bool capturing_ = false;
+  std::string captured_;
+  bool cursorVisible_ = true;
+  std::uint32_t palette_[16][3]{};
+};
+
+// How two screens differ: counts of cells whose character, or colour, differ, and whether the
+// text cursor is where it should be (shown or hidden, and its cell when shown).
+struct ScreenDifference {
+  int characters = 0;
+  int colours = 0;
+  bool cursor = false;
+  int firstRow = 0, firstColumn = 0;  // first differing cell, 0 when none
+  bool Same() const { return characters == 0 && colours == 0 && !cursor; }
+  std::string Describe(const ScreenState& expected, const ScreenState& actual) const;
+};
+
+ScreenDifference Compare(const ScreenState& expected, const ScreenState& actual);
+
+}  // namespace tolvek::bench
