@@ -113,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {{23, 60, Alphabet.substr(0, 21)}, {24, 1, Alphabet.substr(21) + "0123 "}}, 24, 10},
         EditingCase{"PromptAndLineScrollTogether", 24, 50, "Name: ", Keys(Alphabet + Alphabet),
                     {{23, 50, "Name: " + Alphabet.substr(0, 25)}, {24, 1, Alphabet.substr(25) + Alphabet}}, 24, 28},
+        // Row 25 never scrolls: past column 80 the line goes on in row 24, as PrintText's text would.
+        EditingCase{"LineFromRow25GoesOnInRow24", 25, 75, "", Keys("abcdefghij"),
+                    {{25, 75, "abcdef"}, {24, 1, "ghij "}}, 24, 5},
         EditingCase{"RightAtTheEndAddsBlanks", 5, 1, "", Keys("ab", {Right, Right, "c"}), {{5, 1, "ab  c"}}, 5, 6},
         EditingCase{"TabCountsLinePositionsNotColumns", 5, 3, "", Keys("ab", {Tab, "c"}), {{5, 3, "ab      c"}}, 5,
                     12},
