@@ -275,7 +275,7 @@ void PosixTerminal::EnterRawMode() {
   tcsetattr(termiosFd_, TCSADRAIN, &raw_);
 }
 
-void PosixTerminal::HandleSignals() {
+bool PosixTerminal::HandleSignals() {
   if (shared.wakeRead >= 0) {
     char buffer[64];
     while (read(shared.wakeRead, buffer, sizeof buffer) > 0) {
@@ -292,7 +292,9 @@ void PosixTerminal::HandleSignals() {
     UpdateWindowSize();
     renderer_.Invalidate();
     noticeShown_ = false;
+    return true;
   }
+  return false;
 }
 
 void PosixTerminal::UpdateWindowSize() {
@@ -359,7 +361,8 @@ void PosixTerminal::ReadWaitingKeys(std::deque<Text>& keys) {
 }
 
 void PosixTerminal::WaitForInput() {
-  HandleSignals();
+  // A resize or resume wants the screen drawn again: back to the caller, who presents first.
+  if (HandleSignals()) return;
   if (!ready_.empty() || inputEnded_) return;
   int timeout = -1;
   if (decoder_.Pending()) {

@@ -69,7 +69,9 @@ class PosixTerminal : public ConsoleDevice {
   using Clock = std::chrono::steady_clock;
 
   void EnterRawMode();
-  void HandleSignals();
+  // Acts on the signals that arrived; throws TerminalGone for an ending signal. True when the
+  // whole screen must be drawn again (after a resize or a resume).
+  bool HandleSignals();
   void UpdateWindowSize();
   bool WindowTooSmall() const;
   void ReadAvailable(std::deque<Text>& keys);

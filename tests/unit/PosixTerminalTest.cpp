@@ -1,0 +1,250 @@
+// The POSIX terminal device on a real pseudo-terminal, in this process: raw mode and its
+// restoring, keys through poll, the lone Esc, hangups, redirected streams, resizing, signals.
+#include "console/PosixTerminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "console/ProgramStop.h"
+
+namespace tolvek {
+namespace {
+
+class PseudoTerminal {
+ public:
+  explicit PseudoTerminal(int rows = 25, int columns = 80) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "openpty failed";
+  }
+  ~PseudoTerminal() {
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+  }
+  int Slave() const { return slave_; }
+  void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  // Everything the program has written so far.
+  std::string Output() {
+    std::string out;
+    char buffer[65536];
+    pollfd p{master_, POLLIN, 0};
+    while (poll(&p, 1, 50) > 0) {
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+  void Resize(int rows, int columns) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    ioctl(master_, TIOCSWINSZ, &size);
+    raise(SIGWINCH);  // this process is not the terminal's foreground group: tell it ourselves
+  }
+  void Hangup() {
+    close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+termios ModesOf(int fd) {
+  termios modes{};
+  tcgetattr(fd, &modes);
+  return modes;
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+// Waits (through the device, as the console does) until a key has arrived.
+std::deque<Text> NextKeys(PosixTerminal& terminal) {
+  std::deque<Text> keys;
+  for (int i = 0; i < 200 && keys.empty(); ++i) {
+    terminal.ReadWaitingKeys(keys);
+    if (keys.empty()) terminal.WaitForInput();
+  }
+  return keys;
+}
+
+ScreenGrid SomeScreen() {
+  ScreenGrid grid;
+  grid.MoveCursor(3, 5);
+  grid.Print("Tolvek '97 \xfe", PrintEnding::NewLine);
+  grid.Print("second row", PrintEnding::NewLine);
+  return grid;
+}
+
+TEST(PosixTerminalTest, RawModeWhileRunningAndTheOldModesAfterClose) {
+  PseudoTerminal pty;
+  const termios before = ModesOf(pty.Slave());
+  {
+    PosixTerminal terminal(pty.Slave(), pty.Slave());
+    EXPECT_TRUE(terminal.Interactive());
+    const termios raw = ModesOf(pty.Slave());
+    EXPECT_FALSE(raw.c_lflag & ISIG);  // Ctrl-C is a key
+    EXPECT_FALSE(raw.c_lflag & ICANON);
+    EXPECT_FALSE(raw.c_lflag & ECHO);
+    EXPECT_FALSE(raw.c_iflag & ICRNL);  // Enter stays 13
+    EXPECT_FALSE(raw.c_iflag & IXON);   // Ctrl-S is a key
+    EXPECT_FALSE(raw.c_oflag & OPOST);
+    EXPECT_TRUE(raw.c_iflag & IGNBRK);
+    pty.Type("\x03\x13\r");
+    std::deque<Text> keys = NextKeys(terminal);
+    EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), (std::vector<Text>{"\x03", "\x13", "\r"}));
+    terminal.Present(SomeScreen(), CursorView{});
+    terminal.Close(SomeScreen(), CursorView{false, CursorShape::Underline, 5, 1});
+    EXPECT_TRUE(SameModes(before, ModesOf(pty.Slave())));
+  }
+  const std::string out = pty.Output();
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);  // hidden while running
+  EXPECT_EQ(out.substr(out.size() - 6), "\x1b[?25h");    // shown again at the very end
+}
+
+TEST(PosixTerminalTest, DestructorWithoutCloseStillRestoresTheModes) {
+  PseudoTerminal pty;
+  const termios before = ModesOf(pty.Slave());
+  { PosixTerminal terminal(pty.Slave(), pty.Slave()); }
+  EXPECT_TRUE(SameModes(before, ModesOf(pty.Slave())));
+}
+
+TEST(PosixTerminalTest, SplitSequenceAndLoneEscThroughTheWaits) {
+  PseudoTerminal pty;
+  PosixTerminal terminal(pty.Slave(), pty.Slave());
+  pty.Type("\x1b[1;");
+  std::deque<Text> keys;
+  terminal.WaitForInput();
+  terminal.ReadWaitingKeys(keys);
+  EXPECT_TRUE(keys.empty());
+  pty.Type("5D");
+  keys = NextKeys(terminal);
+  EXPECT_EQ(keys, std::deque<Text>{Text("\0s", 2)});  // Ctrl-Left
+  // A lone ESC: held back at first, then Esc once the short wait is over, without a new byte.
+  pty.Type("\x1b");
+  keys = NextKeys(terminal);
+  EXPECT_EQ(keys, std::deque<Text>{"\x1b"});
+  terminal.Close(ScreenGrid{}, CursorView{});
+}
+
+TEST(PosixTerminalTest, HangupEndsTheInput) {
+  PseudoTerminal pty;
+  PosixTerminal terminal(pty.Slave(), pty.Slave());
+  terminal.Present(SomeScreen(), CursorView{});
+  pty.Hangup();
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 100; ++i) {
+          std::deque<Text> keys;
+          terminal.ReadWaitingKeys(keys);
+          terminal.WaitForInput();
+        }
+      },
+      TerminalGone);
+  terminal.Close(SomeScreen(), CursorView{});  // must neither hang nor throw
+}
+
+TEST(PosixTerminalTest, RedirectedInputIsTheSameByteStreamUntilItsEnd) {
+  PseudoTerminal pty;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string bytes = "a\x1b[B\xc3\xa4\x1b";
+  ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  close(fds[1]);
+  {
+    PosixTerminal terminal(fds[0], pty.Slave());
+    EXPECT_FALSE(terminal.Interactive());
+    EXPECT_TRUE(ModesOf(pty.Slave()).c_lflag & ISIG);  // nobody reads the terminal: Ctrl-C still ends us
+    std::deque<Text> keys;
+    terminal.ReadWaitingKeys(keys);
+    EXPECT_EQ(keys, (std::deque<Text>{"a", Text("\0P", 2), "\x84", "\x1b"}));
+    std::deque<Text> more;
+    EXPECT_THROW(terminal.ReadWaitingKeys(more), TerminalGone);
+    terminal.Close(SomeScreen(), CursorView{});
+  }
+  close(fds[0]);
+}
+
+TEST(PosixTerminalTest, RedirectedOutputGetsTheEscapeStreamWithoutLineFeeds) {
+  PseudoTerminal pty;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  {
+    PosixTerminal terminal(pty.Slave(), fds[1]);
+    EXPECT_FALSE(terminal.Interactive());
+    ScreenGrid grid = SomeScreen();
+    terminal.Present(grid, CursorView{});
+    grid.Print("third row", PrintEnding::NewLine);
+    terminal.Present(grid, CursorView{});
+    terminal.Close(grid, CursorView{});
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  EXPECT_NE(out.find("third row"), std::string::npos);
+  // Whoever shows the stream may turn LF into CR LF: moves down never rely on LF.
+  EXPECT_EQ(out.find('\n'), std::string::npos);
+}
+
+TEST(PosixTerminalTest, SmallWindowShowsANoticeAndTheGridComesBack) {
+  PseudoTerminal pty;
+  PosixTerminal terminal(pty.Slave(), pty.Slave());
+  const ScreenGrid grid = SomeScreen();
+  terminal.Present(grid, CursorView{});
+  EXPECT_NE(pty.Output().find("second row"), std::string::npos);
+
+  pty.Resize(20, 70);
+  terminal.WaitForInput();  // woken by the resize
+  terminal.Present(grid, CursorView{});
+  const std::string notice = pty.Output();
+  EXPECT_NE(notice.find("at least 80x25; it is 70x20"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find("second row"), std::string::npos);
+  // Keys are read as usual meanwhile.
+  pty.Type("x");
+  EXPECT_EQ(NextKeys(terminal), std::deque<Text>{"x"});
+
+  pty.Resize(30, 100);
+  terminal.WaitForInput();
+  terminal.Present(grid, CursorView{});
+  const std::string redraw = pty.Output();
+  EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);  // whole screen drawn again
+  EXPECT_NE(redraw.find("second row"), std::string::npos);
+  terminal.Close(grid, CursorView{});
+}
+
+TEST(PosixTerminalTest, EndingSignalStopsTheNextWaitAndIsReported) {
+  PseudoTerminal pty;
+  const termios before = ModesOf(pty.Slave());
+  PosixTerminal terminal(pty.Slave(), pty.Slave());
+  raise(SIGTERM);
+  EXPECT_THROW(terminal.WaitForInput(), TerminalGone);
+  EXPECT_EQ(terminal.StopSignal(), SIGTERM);
+  terminal.Close(SomeScreen(), CursorView{});
+  EXPECT_TRUE(SameModes(before, ModesOf(pty.Slave())));
+}
+
+TEST(PosixTerminalTest, RefusedCharacterRingsTheBellWithTheNextFrame) {
+  PseudoTerminal pty;
+  PosixTerminal terminal(pty.Slave(), pty.Slave());
+  terminal.Present(SomeScreen(), CursorView{});
+  pty.Output();
+  pty.Type("\xe2\x82\xac" "b");  // the euro sign is not in code page 437
+  EXPECT_EQ(NextKeys(terminal), std::deque<Text>{"b"});
+  terminal.Present(SomeScreen(), CursorView{});
+  EXPECT_EQ(pty.Output(), "\a");
+  terminal.Close(SomeScreen(), CursorView{});
+}
+
+}  // namespace
+}  // namespace tolvek
