@@ -1,0 +1,15 @@
+# End-to-end tests: the real tolvek binary on a pseudo-terminal, its screen read through libvterm.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
+
+# The driver that runs the binary on a pty and emulates the terminal.
+add_library(tolvek_e2e_session STATIC e2e/VtermSession.cpp e2e/Cp437.cpp e2e/Screens.cpp
+  e2e/Applicant.cpp)
+target_include_directories(tolvek_e2e_session PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_definitions(tolvek_e2e_session PRIVATE TOLVEK_BINARY="$<TARGET_FILE:tolvek>")
+target_link_libraries(tolvek_e2e_session PUBLIC PkgConfig::VTERM GTest::gtest)
+
+tolvek_test(e2e_tests
+  SOURCES e2e/MenuE2eTest.cpp e2e/IntroductionE2eTest.cpp e2e/FormsE2eTest.cpp
+    e2e/ExitPathsE2eTest.cpp
+  LIBS tolvek_e2e_session)

@@ -1,0 +1,274 @@
+// The forms of the real program and the application file they leave: a whole application as
+// an applicant types it, every form left empty, a form redone before it is accepted, the
+// gates' refusals, and an answer refused for its comma.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <numeric>
+
+#include "tests/e2e/Applicant.h"
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/VtermSession.h"
+
+namespace tolvek::e2e {
+namespace {
+
+using namespace keys;
+
+const std::string Header = "Tolvek '97 \xFE Application for Membership";
+const std::string Rule(65, '-');
+
+// One line of a block: the label, blanks up to the block's answer column, the answer.
+std::string FieldLine(const std::string& label, int valueColumn, const std::string& answer) {
+  return label + std::string(static_cast<std::size_t>(valueColumn - 1) - label.size(), ' ') + answer;
+}
+
+struct BlockShape {
+  int item;
+  std::string sectionTitle;
+  int valueColumn;
+  std::vector<std::string> labels;
+};
+
+const std::vector<BlockShape>& Blocks() {
+  static const std::vector<BlockShape> blocks = {
+      {PersonalInfo, "Personal Information", 29,
+       {"Application Date : ", "Handle           : ", "Email            : ", "Country          : ",
+        "Years in Scene   : ", "Name 5 Reference : ", "Current Affils   : ", "Previous Affils  : "}},
+      {SiteOp, "Site-Op Information", 29,
+       {"Site Name    : ", "Site OP      : ", "Co-Site OP   : ", "Site IP      : ", "Port Number  : ",
+        "Site Speed   : ", "HD Space     : ", "Group Affils : ", "Own Servers  : ", "FTP Server   : "}},
+      {BbsOp, "BBS-Op Information", 29,
+       {"BBS Name     : ", "BBS OP       : ", "Co-BBS OP    : ", "BBS IP       : ", "Port Number  : ",
+        "BBS Speed    : ", "HD Space     : ", "Group Affils : ", "Own Servers  : "}},
+      {Artist, "Artist Information", 29,
+       {"Type of Artwork        : ", "Software/Tools you use : ", "Previous Work          : ",
+        "Your Comments          : "}},
+      {Coders, "Coder Information", 29,
+       {"Programming Languages : ", "Coding Plateforms     : ", "Previous Work         : ",
+        "Your Comments         : "}},
+      {Couriers, "Courier Information", 43,
+       {"Types of Couriering              : ", "How Much can you Courier (MB/WK) : ",
+        "How Often in IRC (Hours/WK)      : ", "Access to 0-2 Day Warez (Yes/No) : ",
+        "Able to Recruit SiteOPs (Yes/No) : ", "Name Your 5 Best Sites           : ",
+        "Your Comments                    : "}},
+      {Crackers, "Cracker Information", 43,
+       {"Types of Protection you can Crack : ", "Years of Experienece              : ",
+        "Software/Tools you Use            : ", "Willing to Teach Other Crackers   : ",
+        "Previous Work/Demo to Show Us     : ", "Your Comments                     : "}},
+      {Suppliers, "Supplier Information", 43,
+       {"Supply Shareware/Commerical/Both : ", "Supply Utils/Games/Both          : ",
+        "How do you Obtain Your Warez     : ", "How Often can you Supply         : ",
+        "Your Comments                    : "}},
+      {WebMasters, "WebMaster Information", 43,
+       {"WEB Programming Languages        : ", "Do you Draw WEB Art              : ",
+        "Software/Tools You Use           : ", "Pervious Work/Demo to Show Us    : ",
+        "Your Comments                    : "}},
+  };
+  return blocks;
+}
+
+// The block a form writes, its answers given in the order of its block lines.
+std::vector<std::string> Block(int item, const std::vector<std::string>& answers) {
+  const BlockShape& shape = Blocks().at(static_cast<std::size_t>(item - 2));
+  std::vector<std::string> lines = {"", shape.sectionTitle, Rule};
+  for (std::size_t i = 0; i < shape.labels.size(); ++i)
+    lines.push_back(FieldLine(shape.labels[i], shape.valueColumn, i < answers.size() ? answers[i] : ""));
+  lines.push_back(Rule);
+  return lines;
+}
+
+std::string FileOf(const std::vector<std::vector<std::string>>& parts) {
+  std::string bytes;
+  for (const auto& part : parts)
+    for (const auto& line : part) bytes += line + Crlf;
+  return bytes;
+}
+
+const std::vector<std::string> Trailer = {"", ClosingLine};
+
+class Forms : public testing::Test {
+ protected:
+  void SetUp() override {
+    session.Start();
+    ASSERT_TRUE(applicant.WaitForFirstMenu());
+  }
+  VtermSession session;
+  Applicant applicant{session};
+};
+
+TEST_F(Forms, AWholeApplicationGivesTheFileOf34LinesAnd1371Bytes) {
+  std::ofstream(session.Dir() / "TOLVEK.APP", std::ios::binary) << "an application from an earlier run\r\n";
+  ASSERT_TRUE(applicant.ReadIntroduction());
+
+  ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
+  EXPECT_EQ(session.FileBytes(), "") << "the file is emptied as the personal form opens";
+  applicant.Answer({"Nightjar", "", "", "3", "Kestrel Wren Finch Rook Tern", "", "", "05-14-1997"});
+  ASSERT_TRUE(applicant.WaitForConfirmation());
+  // The defaults stand where the empty answers were typed, in white.
+  EXPECT_EQ(session.Text(10, 36, 4), "USA ");
+  EXPECT_EQ(session.Text(13, 36, 5), "None ");
+  EXPECT_EQ(session.Text(14, 36, 5), "None ");
+  EXPECT_TRUE(ColoursAre(session, 10, 36, 3, 15));
+  EXPECT_EQ(session.FileBytes(), "") << "nothing is written before the form is confirmed";
+  ASSERT_TRUE(applicant.Confirm(PersonalInfo));
+
+  ASSERT_TRUE(applicant.CompleteForm(Artist, {"ANSI and ASCII", "text-mode drawing editor", "two art packs", ""}));
+  ASSERT_TRUE(applicant.CompleteForm(Couriers, {"FTP", "300", "25", "Yes", "No", "", ""}));
+  ASSERT_TRUE(applicant.Quit());
+  EXPECT_EQ(session.Status(), ExitedWith(0)) << Describe(session.Status());
+
+  const std::vector<std::string> expected = {
+      Header,
+      "",
+      "Personal Information",
+      Rule,
+      "Application Date : " + std::string(9, ' ') + "05-14-1997",
+      "Handle           : " + std::string(9, ' ') + "Nightjar",
+      "Email            : " + std::string(9, ' '),
+      "Country          : " + std::string(9, ' ') + "USA",
+      "Years in Scene   : " + std::string(9, ' ') + "3",
+      "Name 5 Reference : " + std::string(9, ' ') + "Kestrel Wren Finch Rook Tern",
+      "Current Affils   : " + std::string(9, ' ') + "None",
+      "Previous Affils  : " + std::string(9, ' ') + "None",
+      Rule,
+      "",
+      "Artist Information",
+      Rule,
+      "Type of Artwork        : " + std::string(3, ' ') + "ANSI and ASCII",
+      "Software/Tools you use : " + std::string(3, ' ') + "text-mode drawing editor",
+      "Previous Work          : " + std::string(3, ' ') + "two art packs",
+      "Your Comments          : " + std::string(3, ' '),
+      Rule,
+      "",
+      "Courier Information",
+      Rule,
+      "Types of Couriering              : " + std::string(7, ' ') + "FTP",
+      "How Much can you Courier (MB/WK) : " + std::string(7, ' ') + "300",
+      "How Often in IRC (Hours/WK)      : " + std::string(7, ' ') + "25",
+      "Access to 0-2 Day Warez (Yes/No) : " + std::string(7, ' ') + "Yes",
+      "Able to Recruit SiteOPs (Yes/No) : " + std::string(7, ' ') + "No",
+      "Name Your 5 Best Sites           : " + std::string(7, ' '),
+      "Your Comments                    : " + std::string(7, ' '),
+      Rule,
+      "",
+      ClosingLine,
+  };
+  const std::string want = FileOf({expected});
+  ASSERT_EQ(expected.size(), 34u);
+  ASSERT_EQ(want.size(), 1371u);
+  ASSERT_TRUE(session.FileBytes());
+  EXPECT_EQ(FileLines(*session.FileBytes()), expected);
+  EXPECT_EQ(*session.FileBytes(), want);
+}
+
+TEST_F(Forms, AllNineFormsLeftEmptyGive97LinesInTheOrderOfConfirmation) {
+  ASSERT_TRUE(applicant.ReadIntroduction());
+  ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
+  const std::string today = session.Text(15, 23, 10);  // from the date label
+  applicant.Answer(std::vector<std::string>(8));
+  ASSERT_TRUE(applicant.WaitForConfirmation());
+  EXPECT_EQ(session.Text(15, 36, 10), today) << "the date default shows where it would have been typed";
+  ASSERT_TRUE(applicant.Confirm(PersonalInfo));
+
+  const std::vector<int> order = {WebMasters, SiteOp, Suppliers, BbsOp, Crackers, Artist, Couriers, Coders};
+  for (int item : order) ASSERT_TRUE(applicant.CompleteForm(item)) << "item " << item;
+  ASSERT_TRUE(applicant.Quit());
+
+  std::vector<std::vector<std::string>> parts = {{Header},
+                                                 Block(PersonalInfo, {today, "", "", "USA", "", "", "None", "None"})};
+  for (int item : order) parts.push_back(Block(item, {}));
+  parts.push_back(Trailer);
+  ASSERT_TRUE(session.FileBytes());
+  const auto lines = FileLines(*session.FileBytes());
+  EXPECT_EQ(lines.size(), 97u);
+  EXPECT_EQ(*session.FileBytes(), FileOf(parts));
+}
+
+TEST_F(Forms, AFormRedoneBeforeItIsAcceptedWritesOneBlockOfTheLastPass) {
+  ASSERT_TRUE(applicant.ReadIntroduction());
+  ASSERT_TRUE(applicant.CompleteForm(PersonalInfo, {"Nightjar", "", "", "", "", "", "", "05-14-1997"}));
+  ASSERT_TRUE(applicant.OpenForm(Artist));
+  applicant.Answer({"first pass", "a", "b", "c"});
+  ASSERT_TRUE(applicant.WaitForConfirmation());
+  // "N" asks every field again; "yes" and an empty reply ask the question again; only the
+  // last pass counts, and a lone y with blanks around it accepts.
+  applicant.Answer({"n", "second pass", "", "", "", "yes", "", "N", "third pass", "x", "", ""});
+  ASSERT_TRUE(session.WaitUntil([this] { return session.Text(8, 36, 10) == "third pass"; }, "the third pass"));
+  ASSERT_TRUE(applicant.WaitForConfirmation());
+  session.Send(" y " + Enter);
+  ASSERT_TRUE(session.WaitForText(11, 55, "Yes"));
+
+  // Chosen again, the completed forms refuse; the personal form does not empty the file.
+  applicant.Choose(Artist);
+  ASSERT_TRUE(applicant.WaitForMessage(2));
+  applicant.Choose(PersonalInfo);
+  ASSERT_TRUE(applicant.WaitForMessage(2));
+  ASSERT_TRUE(applicant.Quit());
+
+  const std::string want =
+      FileOf({{Header}, Block(PersonalInfo, {"05-14-1997", "Nightjar", "", "USA", "", "", "None", "None"}),
+              Block(Artist, {"third pass", "x", "", ""}), Trailer});
+  EXPECT_EQ(session.FileBytes(), want);
+}
+
+// A form that may not be opened yet: the menu comes back with the message, the file untouched.
+struct Refusal {
+  const char* name;
+  bool introductionRead;
+  int item;
+  int message;
+};
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class Gates : public Forms, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(Gates, RefuseWithTheirMessageAndLeaveTheFile) {
+  const std::string earlier = "an earlier application\r\n";
+  std::ofstream(session.Dir() / "TOLVEK.APP", std::ios::binary) << earlier;
+  auto flags = NothingCompleted();
+  if (GetParam().introductionRead) {
+    ASSERT_TRUE(applicant.ReadIntroduction());
+    flags[0] = "Yes";
+  }
+  applicant.Choose(GetParam().item);
+  ASSERT_TRUE(applicant.WaitForMessage(GetParam().message));
+  EXPECT_TRUE(ShowsScreen(session, MenuScreen(flags, GetParam().message)));
+  EXPECT_EQ(session.FileBytes(), earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, Gates,
+    testing::Values(Refusal{"PersonalBeforeTheIntroduction", false, PersonalInfo, 1},
+                    Refusal{"SiteOpBeforeAnything", false, SiteOp, 3},
+                    Refusal{"CourierBeforePersonal", true, Couriers, 3},
+                    Refusal{"WebMasterBeforePersonal", true, WebMasters, 3},
+                    Refusal{"OtherSkillAfterTheIntroduction", true, OtherSkill, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Forms, ACommaOutsideQuotesIsRefusedWithRedoFromStartBelowTheAnswer) {
+  ASSERT_TRUE(applicant.ReadIntroduction());
+  ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
+  session.Send("Finch, Rook" + Enter);
+  ASSERT_TRUE(session.WaitForText(10, 1, "Redo from start"));
+  EXPECT_TRUE(session.WaitUntil(
+      [this] {
+        const CursorState cursor = session.Cursor();
+        return cursor.visible && cursor.row == 11 && cursor.column == 1;
+      },
+      "the answer asked again at row 11, column 1"));
+  EXPECT_EQ(session.Text(8, 36, 11), "Finch, Rook") << "the refused answer stays on its row";
+
+  // Within double quotes the comma is part of the answer.
+  applicant.Answer({"\"Finch, Rook\"", "", "", "", "", "", "", "05-14-1997"});
+  ASSERT_TRUE(applicant.WaitForConfirmation());
+  ASSERT_TRUE(applicant.Confirm(PersonalInfo));
+  ASSERT_TRUE(applicant.Quit());
+  const std::string want =
+      FileOf({{Header}, Block(PersonalInfo, {"05-14-1997", "Finch, Rook", "", "USA", "", "", "None", "None"}),
+              Trailer});
+  EXPECT_EQ(session.FileBytes(), want);
+}
+
+}  // namespace
+}  // namespace tolvek::e2e

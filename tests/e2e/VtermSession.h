@@ -1,0 +1,169 @@
+// Runs the real tolvek binary on a pseudo-terminal and watches its screen through libvterm, the
+// way an applicant's terminal would show it.
+//
+// The program runs as a job under a tiny stand-in for a login shell: the shell process leads a
+// new session whose controlling terminal is the pty, and the program runs in its own process
+// group, in the foreground. So Ctrl-Z style stops, hangups and signals reach it as they would
+// from an interactive shell. Each session gets a fresh temporary working directory, removed
+// again at the end.
+//
+// Screen coordinates are 1-based like the program's own: row 1 is the top row, column 1 the
+// leftmost. Colours are PC text colour numbers 0 to 15, mapped back from the ANSI colours.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace tolvek::e2e {
+
+using namespace std::chrono_literals;
+
+// Keys as an xterm sends them.
+namespace keys {
+inline const std::string Up = "\x1b[A", Down = "\x1b[B", Right = "\x1b[C", Left = "\x1b[D";
+inline const std::string Enter = "\r", Esc = "\x1b", Backspace = "\x7f", Tab = "\t";
+inline const std::string CtrlC = "\x03", F1 = "\x1bOP", PgDn = "\x1b[6~";
+// n presses of a key.
+std::string Times(int n, const std::string& key);
+}  // namespace keys
+
+// Colour values that are not PC colours.
+inline constexpr int DefaultColour = -1;  // the terminal's own default (no colour was set)
+inline constexpr int OtherColour = -2;    // a 256-colour index above 15 or an RGB colour
+
+struct CellView {
+  int code = ' ';  // code page 437 byte, or UnknownGlyph
+  int foreground = DefaultColour;
+  int background = DefaultColour;
+  bool blink = false;
+};
+
+struct CursorState {
+  int row = 1;
+  int column = 1;
+  bool visible = true;
+  int shape = 0;  // VTERM_PROP_CURSORSHAPE_*: 1 block, 2 underline, 3 bar
+};
+
+struct ExitStatus {
+  bool exited = false;  // ended by exit(); else killed by signal
+  int code = 0;         // exit code, or the signal number
+  bool operator==(const ExitStatus&) const = default;
+};
+std::string Describe(const ExitStatus& status);
+inline ExitStatus ExitedWith(int code) { return {true, code}; }
+
+struct SessionOptions {
+  int rows = 25;
+  int columns = 80;
+  // When set, the program's standard input is a pipe fed with these bytes and then closed;
+  // standard output and error stay on the terminal.
+  std::optional<std::string> pipedInput;
+  // Extra environment entries, NAME=value.
+  std::vector<std::string> environment;
+  // A limit on the size of the files the program writes (as by ulimit -f), in bytes; writing
+  // past it fails as on a full disk.
+  std::optional<long> fileSizeLimit;
+};
+
+class VtermSession {
+ public:
+  explicit VtermSession(SessionOptions options = {});
+  ~VtermSession();
+  VtermSession(const VtermSession&) = delete;
+  VtermSession& operator=(const VtermSession&) = delete;
+
+  // The fresh working directory the program runs in.
+  const std::filesystem::path& Dir() const { return dir_; }
+  // Starts TOLVEK_BINARY (or another program) in Dir().
+  void Start(const std::vector<std::string>& argv = {});
+
+  // Types raw bytes at the terminal.
+  void Send(const std::string& bytes);
+  // Reads whatever the program has written so far into the emulator, waiting up to timeout
+  // for the first byte.
+  void Pump(std::chrono::milliseconds timeout = 0ms);
+  // Output of another program on the same terminal, such as the shell reporting a stopped job.
+  void WriteToTerminal(const std::string& bytes);
+  // Lets the time pass while taking the program's output. For measurements only: tests wait
+  // for screens with WaitUntil, never for a fixed time.
+  void Idle(std::chrono::milliseconds duration);
+  // Pumps until the condition holds; on time-out fails with the description and a screen dump.
+  testing::AssertionResult WaitUntil(const std::function<bool()>& condition, const std::string& what,
+                                     std::chrono::milliseconds timeout = 5s);
+  // Waits until the code page 437 text stands at (row, column), or anywhere on the screen.
+  testing::AssertionResult WaitForText(int row, int column, const std::string& text,
+                                       std::chrono::milliseconds timeout = 5s);
+  testing::AssertionResult WaitForText(const std::string& text, std::chrono::milliseconds timeout = 5s);
+
+  // The screen as the terminal shows it now.
+  std::string Row(int row) const;  // the columns of the row as code page 437 bytes
+  std::string Text(int row, int column, int length) const;
+  std::vector<std::string> Rows() const;
+  bool ScreenContains(const std::string& text) const;
+  CellView Cell(int row, int column) const;
+  int Foreground(int row, int column) const { return Cell(row, column).foreground; }
+  int Background(int row, int column) const { return Cell(row, column).background; }
+  CursorState Cursor() const;
+  int Bells() const { return bells_; }
+  std::string Dump() const;  // every row, with markers, for failure messages
+  int RowCount() const { return options_.rows; }
+  int ColumnCount() const { return options_.columns; }
+
+  // The program's process (the job, not the shell above it).
+  pid_t JobPid() const { return job_; }
+  void Signal(int signalNumber);
+  // True while the job is stopped (by SIGTSTP or SIGSTOP).
+  bool JobStopped() const;
+  bool Running();
+  // Waits for the end of the program, pumping its output meanwhile; fails on time-out.
+  testing::AssertionResult WaitForExit(std::chrono::milliseconds timeout = 5s);
+  const ExitStatus& Status() const { return status_; }
+  // CPU time (user + system) the program used, known once it has ended.
+  std::chrono::microseconds CpuTime() const { return cpuTime_; }
+  // Closes the terminal's master side, as when a terminal window is closed.
+  void CloseTerminal();
+
+  // Terminal modes as the program found them and as they are now.
+  const termios& ModesAtStart() const { return modesAtStart_; }
+  termios ModesNow() const;
+  // Compares the modes that matter to a shell: the four flag words and the control characters.
+  static testing::AssertionResult SameModes(const termios& expected, const termios& actual);
+
+  // Bytes of a file in Dir(); nullopt when it does not exist.
+  std::optional<std::string> FileBytes(const std::string& name = "TOLVEK.APP") const;
+
+ private:
+  struct Callbacks;  // libvterm's callbacks into this session
+  void Reap(int waitStatus, const struct rusage& usage);
+
+  SessionOptions options_;
+  std::filesystem::path dir_;
+  int master_ = -1;
+  int slave_ = -1;
+  int inputPipe_ = -1;
+  pid_t shell_ = -1;
+  pid_t job_ = -1;
+  bool ended_ = false;
+  ExitStatus status_;
+  std::chrono::microseconds cpuTime_{0};
+  termios modesAtStart_{};
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool cursorVisible_ = true;
+  int cursorShape_ = 1;
+  int bells_ = 0;
+};
+
+}  // namespace tolvek::e2e
