@@ -1,0 +1,102 @@
+// The terminal backend as the real program uses it: every ending signal and every fatal signal
+// gives the terminal back and ends the process by that signal; windows smaller and larger than
+// 80x25; a locale without UTF-8; a typed character that code page 437 lacks.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/VtermSession.h"
+
+namespace tolvek::e2e {
+namespace {
+
+using namespace keys;
+
+testing::AssertionResult TerminalGivenBack(VtermSession& session) {
+  if (auto modes = VtermSession::SameModes(session.ModesAtStart(), session.ModesNow()); !modes) return modes;
+  if (!session.Cursor().visible) return testing::AssertionFailure() << "the cursor is hidden after the end";
+  return testing::AssertionSuccess();
+}
+
+class EndedBySignal : public testing::TestWithParam<int> {};
+
+// Ending signals (the program closes its channels and ends) and fatal ones (the handler gives the
+// terminal back): either way the shell sees the signal, 128 + n.
+TEST_P(EndedBySignal, RestoresTheTerminalAndEndsByThatSignal) {
+  VtermSession session;
+  session.Start();
+  ASSERT_TRUE(session.WaitForText(5, 11, "Available Applications"));
+  session.Signal(GetParam());
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.Status(), (ExitStatus{false, GetParam()})) << Describe(session.Status());
+  EXPECT_TRUE(TerminalGivenBack(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
+                         testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE, SIGSEGV, SIGBUS, SIGABRT,
+                                         SIGFPE, SIGILL),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(TerminalEnd, QuitLeavesTheCursorBelowTheExitText) {
+  VtermSession session;
+  session.Start();
+  ASSERT_TRUE(session.WaitForText(5, 11, "Available Applications"));
+  session.Send(Times(11, Down) + Enter);
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.Status(), ExitedWith(0));
+  EXPECT_TRUE(TerminalGivenBack(session));
+  EXPECT_TRUE(session.WaitForText(1, 1, "Thank for for your interest in Tolvek!"));
+  // EndProgram's place: column 1 of the row after the empty line that follows the text.
+  EXPECT_EQ(session.Cursor().row, 4);
+  EXPECT_EQ(session.Cursor().column, 1);
+}
+
+TEST(SmallWindow, ShowsTheSizeNeededReadsKeysAndLeavesTheExitText) {
+  SessionOptions options;
+  options.rows = 24;
+  options.columns = 80;
+  VtermSession session(options);
+  session.Start();
+  ASSERT_TRUE(session.WaitForText(1, 1, "Please make the window at least 80x25; it is 80x24."));
+  EXPECT_FALSE(session.ScreenContains("Available Applications"));
+  // Keys still work: Quit, typed blind.
+  session.Send(Times(11, Down) + Enter);
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.Status(), ExitedWith(0));
+  EXPECT_TRUE(TerminalGivenBack(session));
+  EXPECT_TRUE(session.ScreenContains("Thank for for your interest in Tolvek!")) << session.Dump();
+  EXPECT_TRUE(session.FileBytes());
+}
+
+TEST(LargeWindow, TheGridStandsAtTheTopLeft) {
+  SessionOptions options;
+  options.rows = 30;
+  options.columns = 100;
+  VtermSession session(options);
+  session.Start();
+  ASSERT_TRUE(session.WaitForText(5, 11, "Available Applications"));
+  EXPECT_EQ(session.Text(1, 1, 1), "\xDA");   // the frame's corner in the corner of the window
+  EXPECT_EQ(session.Text(1, 80, 1), "\xBF");
+  for (int row = 1; row <= 30; ++row) EXPECT_EQ(session.Text(row, 81, 20), std::string(20, ' ')) << "row " << row;
+  for (int row = 26; row <= 30; ++row) EXPECT_EQ(session.Row(row), std::string(100, ' ')) << "row " << row;
+}
+
+TEST(AsciiLocale, BoxLinesAndTheSquareBecomeAsciiStandIns) {
+  VtermSession session;
+  session.Start({"/usr/bin/env", "LC_ALL=C", "LANG=C", TOLVEK_BINARY});
+  ASSERT_TRUE(session.WaitForText(5, 11, "Available Applications"));
+  EXPECT_EQ(session.Text(1, 1, 80), "+" + std::string(78, '-') + "+");
+  EXPECT_TRUE(session.ScreenContains("Tolvek '97 # Application Generator V1.0?2")) << session.Dump();
+}
+
+TEST(TypedCharacters, OneThatCodePage437LacksRingsTheBell) {
+  VtermSession session;
+  session.Start();
+  ASSERT_TRUE(session.WaitForText(5, 11, "Available Applications"));
+  const int before = session.Bells();
+  session.Send("\xE2\x82\xAC");  // the euro sign
+  EXPECT_TRUE(session.WaitUntil([&] { return session.Bells() > before; }, "a bell"));
+}
+
+}  // namespace
+}  // namespace tolvek::e2e
