@@ -105,6 +105,7 @@ struct StepResult {
 
 struct SessionResult {
   std::vector<StepResult> steps;
+  std::string stream;  // everything the program wrote, all steps in order
   int exitStatus = -2;
   long long peakKiB = 0;
   bool fileSame = false;
@@ -123,6 +124,7 @@ SessionResult RunSession(const Options& options, const std::vector<Step>& steps,
     if (k > 0) program.Send(StepBytes(vt, steps[k]));
     Collected c = Collect(program, vt, model.screens[k]);
     StepResult r;
+    result.stream += c.bytes;
     r.bytes = static_cast<long long>(c.bytes.size());
     r.writes = program.Ended() ? 0 : program.Counters().writeCalls - before.writeCalls;
     r.matched = c.matched;
@@ -255,6 +257,7 @@ struct LiveResult {
   Stats latency[3];
   Idle idleMenu[3], idleForm[3];
   long long peakKiB[3] = {0, 0, 0};
+  long long firstFrameWrites[3] = {-1, -1, -1};  // write() calls up to the first frame, on the pty
   bool oursInField = false;
 };
 
@@ -337,6 +340,7 @@ LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const
     // A program whose screen is wrong still runs: wait for its first frame to be over instead.
     up[j] = StartUntilFirstFrame(*programs[j], *screens[j], first).has_value() ||
             (Collect(*programs[j], *screens[j], first), !programs[j]->Ended());
+    if (up[j]) result.firstFrameWrites[j] = programs[j]->Counters().writeCalls;
   }
   auto idle = [&](Idle* into) {
     ProcessCounters before[3];
@@ -402,13 +406,11 @@ std::string Ratio(const Figure& ours, const Figure& other, bool lowerIsBetter = 
 }
 
 void Row(const std::string& name, const Figure& ours, const Figure& curses, const Figure& cursesDefault,
-         const Figure& floor, int decimals = 0) {
-  Figure bestCurses = curses;
-  if (!std::isnan(cursesDefault.value) && (std::isnan(curses.value) || cursesDefault.value < curses.value))
-    bestCurses = cursesDefault;
-  std::printf("| %-44s | %9s | %9s | %9s | %9s | %8s | %8s |\n", name.c_str(), Format(ours, decimals).c_str(),
-              Format(curses, decimals).c_str(), Format(cursesDefault, decimals).c_str(),
-              Format(floor, decimals).c_str(), Ratio(ours, bestCurses).c_str(), Ratio(ours, floor).c_str());
+         const Figure& floor, int decimals = 0, const Figure& floorBytes = Figure{NAN, true}) {
+  std::printf("| %-44s | %9s | %9s | %9s | %9s | %9s | %8s | %8s | %8s | %8s |\n", name.c_str(),
+              Format(ours, decimals).c_str(), Format(curses, decimals).c_str(), Format(cursesDefault, decimals).c_str(),
+              Format(floor, decimals).c_str(), Format(floorBytes).c_str(), Ratio(ours, curses).c_str(),
+              Ratio(ours, cursesDefault).c_str(), Ratio(ours, floor).c_str(), Ratio(ours, floorBytes).c_str());
 }
 
 double Median(std::vector<double> v) {
@@ -444,21 +446,35 @@ int Main(int argc, char** argv) {
   const ModelRun model = RunModel(steps, dir + "/model");
   const SessionResult session = RunSession(options, steps, model, dir + "/session");
 
-  // The screens for the peer: what the terminal showed, where it was right.
+  // The screens for the peer: what the terminal showed, where it was right. A blank's
+  // foreground cannot be seen, so the terminal cannot tell it; the peer gets the program's own,
+  // as an ncurses program drawing the same texts in the same colours would have it.
   std::vector<ScreenState> screens;
-  for (std::size_t k = 0; k < session.steps.size(); ++k)
-    screens.push_back(session.steps[k].matched ? session.steps[k].screen : model.screens[k]);
+  for (std::size_t k = 0; k < session.steps.size(); ++k) {
+    if (!session.steps[k].matched) {
+      screens.push_back(model.screens[k]);
+      continue;
+    }
+    ScreenState s = session.steps[k].screen;
+    for (std::size_t i = 0; i < s.cells.size(); ++i)
+      if (s.cells[i].ch == ' ') s.cells[i].foreground = model.screens[k].cells[i].foreground;
+    screens.push_back(s);
+  }
   const std::string screensFile = dir + "/screens.bin";
   SaveScreens(screensFile, screens);
   const std::vector<PeerStep> curses = ReplayWithCurses(options, screensFile, screens, dir + "/curses.out", false);
   const std::vector<PeerStep> cursesDefault =
       ReplayWithCurses(options, screensFile, screens, dir + "/curses-default.out", true);
-  std::vector<long long> changed;
+  // The floor: the cells that changed, and the UTF-8 bytes of their characters.
+  std::vector<long long> changed, changedBytes;
   for (std::size_t k = 0; k < screens.size(); ++k) {
     const ScreenState& before = k == 0 ? BlankScreen() : screens[k - 1];
     long long n = 0;
-    for (std::size_t i = 0; i < before.cells.size(); ++i) n += VisiblyDifferent(before.cells[i], screens[k].cells[i]);
+    std::string glyphs;
+    for (std::size_t i = 0; i < before.cells.size(); ++i)
+      if (VisiblyDifferent(before.cells[i], screens[k].cells[i])) ++n, AppendUtf8(glyphs, screens[k].cells[i].ch);
     changed.push_back(n);
+    changedBytes.push_back(static_cast<long long>(glyphs.size()));
   }
 
   const LiveResult live = RunLive(options, steps, model, dir, screensFile);
@@ -468,13 +484,14 @@ int Main(int argc, char** argv) {
   for (const auto& s : session.steps) matched += s.matched;
   if (!options.stepsFile.empty()) {
     std::ofstream out(options.stepsFile);
-    out << "step\tname\tours_bytes\tours_writes\tscreen\tncurses_bytes\tncurses_default_bytes\tchanged_cells\tnote\n";
+    out << "step\tname\tours_bytes\tours_writes\tscreen\tncurses_bytes\tncurses_default_bytes\tncurses_writes\tchanged_cells\tchanged_utf8_bytes\tnote\n";
     for (std::size_t k = 0; k < session.steps.size(); ++k) {
       const auto& s = session.steps[k];
       out << k << '\t' << steps[k].name << '\t' << s.bytes << '\t' << s.writes << '\t'
           << (s.matched ? "ok" : "DIFFERS") << '\t' << (k < curses.size() ? curses[k].bytes : -1) << '\t'
-          << (k < cursesDefault.size() ? cursesDefault[k].bytes : -1) << '\t' << changed[k] << '\t'
-          << s.difference << (model.wroteFile[k] ? " (appends to TOLVEK.APP)" : "") << '\n';
+          << (k < cursesDefault.size() ? cursesDefault[k].bytes : -1) << '\t'
+          << (k < curses.size() ? curses[k].writes : -1) << '\t' << changed[k] << '\t'
+          << changedBytes[k] << '\t' << s.difference << (model.wroteFile[k] ? " (appends to TOLVEK.APP)" : "") << '\n';
     }
   }
 
@@ -489,6 +506,7 @@ int Main(int argc, char** argv) {
       if (source == 2 && k < cursesDefault.size())
         values.push_back(static_cast<double>(cursesDefault[k].bytes)), valid &= cursesDefault[k].matched;
       if (source == 3) values.push_back(static_cast<double>(changed[k]));
+      if (source == 4) values.push_back(static_cast<double>(changedBytes[k]));
     }
     return Figure{Median(values), valid};
   };
@@ -523,11 +541,12 @@ int Main(int argc, char** argv) {
       std::printf("  screen differs at step %zu (%s): %s\n", k, steps[k].name.c_str(),
                   session.steps[k].difference.c_str()),
           ++shown;
-  std::printf("\n| %-44s | %9s | %9s | %9s | %9s | %8s | %8s |\n", "figure", "tolvek", "ncurses", "ncurses dc",
-              "floor", "/ncurses", "/floor");
-  std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(11, '-').c_str(),
-              std::string(11, '-').c_str(), std::string(11, '-').c_str(), std::string(11, '-').c_str(),
-              std::string(10, '-').c_str(), std::string(10, '-').c_str());
+  std::printf("\n| %-44s | %9s | %9s | %9s | %9s | %9s | %8s | %8s | %8s | %8s |\n", "figure", "tolvek", "ncurses",
+              "ncurses dc", "floor", "floor B", "/ncurses", "/nc dc", "/floor", "/floor B");
+  std::printf("|%s|", std::string(46, '-').c_str());
+  for (int i = 0; i < 5; ++i) std::printf("%s|", std::string(11, '-').c_str());
+  for (int i = 0; i < 4; ++i) std::printf("%s|", std::string(10, '-').c_str());
+  std::printf("\n");
   const struct {
     const char* name;
     StepKind kind;
@@ -537,14 +556,19 @@ int Main(int argc, char** argv) {
                   {"bytes: one echoed character (median)", StepKind::Echo},
                   {"bytes: paste of 255 characters", StepKind::Paste}};
   for (const auto& r : byteRows)
-    Row(r.name, bytesFigure(r.kind, 0), bytesFigure(r.kind, 1), bytesFigure(r.kind, 2), bytesFigure(r.kind, 3));
+    Row(r.name, bytesFigure(r.kind, 0), bytesFigure(r.kind, 1), bytesFigure(r.kind, 2), bytesFigure(r.kind, 3), 0,
+        bytesFigure(r.kind, 4));
   Row("write() calls per frame (median)", writesFigure(0, false), writesFigure(1, false), writesFigure(2, false),
       Figure{1});
   Row("write() calls per frame (most)", writesFigure(0, true), writesFigure(1, true), writesFigure(2, true), Figure{1});
+  const Figure none{NAN, true};
+  auto firstWrites = [&](int j) {
+    return Figure{live.firstFrameWrites[j] >= 0 ? static_cast<double>(live.firstFrameWrites[j]) : NAN, true};
+  };
+  Row("write() calls for the first frame on the pty", firstWrites(0), firstWrites(1), none, firstWrites(2));
   auto stat = [](const Stats& s, double p) {
     return Figure{s.values.empty() ? NAN : s.Percentile(p), s.lost == 0};
   };
-  const Figure none{NAN, true};
   Row("key-to-echo latency, median (ms)", stat(live.latency[0], 0.5), stat(live.latency[1], 0.5), none,
       stat(live.latency[2], 0.5), 3);
   Row("key-to-echo latency, 99th percentile (ms)", stat(live.latency[0], 0.99), stat(live.latency[1], 0.99), none,
@@ -570,8 +594,12 @@ int Main(int argc, char** argv) {
               live.latency[2].values.size(), live.latency[2].lost, options.startups,
               live.oursInField ? "" : "; tolvek did not reach a form field, no latency or form idle for it");
   std::printf("! = some screen this figure rests on did not match; not counted in the ratios\n");
-  std::printf("ncurses dc = ncurses with use_default_colors(); /ncurses divides by the cheaper ncurses figure\n");
-  if (options.keep) std::printf("work folder kept: %s\n", dir.c_str());
+  std::printf("ncurses dc = ncurses with use_default_colors(); /X = tolvek's figure divided by X's\n");
+  std::printf("floor = cells that changed (bytes: the least a renderer must send); floor B = their UTF-8 bytes\n");
+  if (options.keep) {
+    std::ofstream(dir + "/session.out", std::ios::binary) << session.stream;
+    std::printf("work folder kept: %s (session.out, curses.out, curses-default.out, screens.bin)\n", dir.c_str());
+  }
   else std::filesystem::remove_all(dir);
   return 0;
 }

@@ -62,9 +62,7 @@ void Draw(const ScreenState& s) {
   for (int r = 1; r <= Rows; ++r)
     for (int c = 1; c <= Columns; ++c) {
       const auto& cell = s.At(r, c);
-      // A blank's foreground cannot be seen: give it the plain one.
-      const int fg = cell.ch == ' ' ? 7 : cell.foreground;
-      Put(r, c, cell.ch, fg, cell.background & 7, cell.blink != 0);
+      Put(r, c, cell.ch, cell.foreground & 15, cell.background & 7, cell.blink != 0);
     }
   curs_set(s.cursorVisible ? 1 : 0);
   leaveok(stdscr, s.cursorVisible ? FALSE : TRUE);
