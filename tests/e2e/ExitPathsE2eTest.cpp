@@ -91,11 +91,10 @@ testing::AssertionResult StopAndContinue(VtermSession& session, Applicant& appli
   session.Signal(SIGTSTP);
   if (auto stopped = session.WaitUntil([&] { return session.JobStopped(); }, "the job stopped"); !stopped)
     return stopped;
-  if (auto modes = VtermSession::SameModes(session.ModesAtStart(), session.ModesNow()); !modes)
-    return modes << " while the job is stopped";
   if (auto shown = session.WaitUntil([&] { return session.Cursor().visible; }, "the cursor shown while stopped");
       !shown)
     return shown;
+  if (auto sane = session.TerminalGivenBack(); !sane) return sane << " while the job is stopped";
   session.WriteToTerminal("\r\n[1]+  Stopped                 tolvek\r\n$ fg\r\n");
   session.Signal(SIGCONT);
   // The program draws its whole screen again over what the shell wrote.
@@ -129,12 +128,11 @@ TEST_P(ExitPaths, GiveTheTerminalBackAndKeepEveryConfirmedForm) {
 
   ASSERT_TRUE(GetParam().end(session, applicant));
   EXPECT_TRUE(GetParam().statusIsRight(session.Status())) << Describe(session.Status());
-  EXPECT_TRUE(VtermSession::SameModes(session.ModesAtStart(), session.ModesNow()));
-  EXPECT_TRUE(session.Cursor().visible) << session.Dump();
   const auto file = session.FileBytes();
   ASSERT_TRUE(file);
   if (GetParam().exactFile) EXPECT_EQ(*file, GetParam().file);
   else EXPECT_EQ(file->substr(0, GetParam().file.size()), GetParam().file);
+  EXPECT_TRUE(session.TerminalGivenBack());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,7 +168,7 @@ TEST(PipedInput, AScriptedRunCompletesThePersonalFormAndQuits) {
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(session.Status(), ExitedWith(0)) << Describe(session.Status());
   EXPECT_EQ(session.FileBytes(), PersonalBlock + Trailer);
-  EXPECT_TRUE(VtermSession::SameModes(session.ModesAtStart(), session.ModesNow()));
+  EXPECT_TRUE(session.TerminalGivenBack());
 }
 
 // tmux as the terminal: its own key encoding and its own screen.
@@ -227,9 +225,10 @@ TEST_F(TmuxPane, TheMenuTheIntroductionAndQuitWorkInATmuxPane) {
   // The pane is dead once the program has closed the terminal; tmux may take a while to
   // collect its exit status.
   const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (RunTmux("display-message -p -t tolvek '#{pane_dead}'") != "1\n" && std::chrono::steady_clock::now() < deadline) {
+  const std::string dead = "display-message -p -t tolvek '#{pane_dead}'";
+  while (RunTmux(dead) != "1\n" && std::chrono::steady_clock::now() < deadline) {
   }
-  ASSERT_EQ(RunTmux("display-message -p -t tolvek '#{pane_dead}'"), "1\n") << Capture();
+  ASSERT_EQ(RunTmux(dead), "1\n") << Capture();
   const std::string status = RunTmux("display-message -p -t tolvek '#{pane_dead_status}'");
   EXPECT_TRUE(status == "0\n" || status == "\n") << "exit status " << status;
   // tmux notes the end below the exit text, which may scroll its first line away.

@@ -38,10 +38,6 @@ class Menu : public testing::Test {
     }
     return testing::AssertionFailure() << "still running after 25 key presses\n" << session.Dump();
   }
-  void ExpectTerminalGivenBack() {
-    EXPECT_TRUE(VtermSession::SameModes(session.ModesAtStart(), session.ModesNow()));
-    EXPECT_TRUE(session.Cursor().visible) << "the cursor is hidden after the end";
-  }
 
   VtermSession session;
 };
@@ -99,9 +95,10 @@ TEST_P(MenuMoves, EnterOpensTheItemTheKeysLeftHighlighted) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuMoves,
     testing::Values(Moves{"EnterAlone", "", 1}, Moves{"UpStaysOnTheFirst", Up + Up, 1}, Moves{"OneDown", Down, 2},
-                    Moves{"ThreeDownsTypedAhead", Times(3, Down), 4}, Moves{"ElevenDownsReachQuit", Times(11, Down), 12},
-                    Moves{"DownStaysOnQuit", Times(15, Down), 12},
-                    Moves{"DownAndUp", Times(11, Down) + Up, 11}, Moves{"UpFromQuitIsNotClamped", Times(14, Down) + Up, 11},
+                    Moves{"ThreeDownsTypedAhead", Times(3, Down), 4},
+                    Moves{"ElevenDownsReachQuit", Times(11, Down), 12}, Moves{"DownStaysOnQuit", Times(15, Down), 12},
+                    Moves{"DownAndUp", Times(11, Down) + Up, 11},
+                    Moves{"UpFromQuitIsNotClamped", Times(14, Down) + Up, 11},
                     Moves{"IgnoredKeys", Down + Left + Right + F1 + "a" + " " + PgDn + Tab + CtrlC + "\x1b[H", 2},
                     Moves{"ApplicationCursorKeys", "\x1bOB\x1bOB\x1bOA", 2}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -159,7 +156,7 @@ TEST_P(QuitFirst, AppendsTheTrailerShowsTheExitTextAndGivesTheTerminalBack) {
   EXPECT_EQ(session.Row(2), ExitLine2 + std::string(80 - ExitLine2.size(), ' '));
   EXPECT_EQ(session.Row(3), std::string(80, ' '));
   EXPECT_TRUE(ColoursAre(session, 1, 1, static_cast<int>(ExitLine1.size()), 7));
-  ExpectTerminalGivenBack();
+  EXPECT_TRUE(session.TerminalGivenBack());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,7 +179,7 @@ TEST_F(Menu, ATrailerThatCannotBeWrittenEndsWithTheReportAndStatusOne) {
   EXPECT_EQ(session.Status(), ExitedWith(1)) << Describe(session.Status());
   EXPECT_TRUE(std::filesystem::is_directory(session.Dir() / "TOLVEK.APP"));
   EXPECT_TRUE(std::regex_match(session.Row(5), report)) << "the report is gone after the end\n" << session.Dump();
-  ExpectTerminalGivenBack();
+  EXPECT_TRUE(session.TerminalGivenBack());
 }
 
 }  // namespace

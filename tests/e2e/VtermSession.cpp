@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -128,12 +129,14 @@ struct VtermSession::Callbacks {
   // Answers to the program's terminal queries go back to it as terminal input.
   static void Output(const char* bytes, std::size_t length, void* user) {
     auto* self = static_cast<VtermSession*>(user);
-    if (self->master_ >= 0) WriteAll(self->master_, bytes, length);
+    if (self->keyCapture_ != nullptr) self->keyCapture_->append(bytes, length);
+    else if (self->master_ >= 0) WriteAll(self->master_, bytes, length);
   }
   static int TermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<VtermSession*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
     if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = value->number;
+    if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = value->boolean != 0;
     return 1;
   }
   static int Bell(void* user) {
@@ -158,6 +161,7 @@ VtermSession::VtermSession(SessionOptions options) : options_(std::move(options)
   // Like xterm: the alternate screen exists, so a program that leaves it shows the main one.
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  cursorShapeAtStart_ = cursorShape_;
 }
 
 VtermSession::~VtermSession() {
@@ -259,7 +263,8 @@ testing::AssertionResult VtermSession::WaitUntil(const std::function<bool()>& co
   for (;;) {
     Pump();
     if (condition()) return testing::AssertionSuccess();
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left <= 0ms) break;
     Pump(std::min(left, 100ms));
   }
@@ -269,8 +274,9 @@ testing::AssertionResult VtermSession::WaitUntil(const std::function<bool()>& co
 
 testing::AssertionResult VtermSession::WaitForText(int row, int column, const std::string& text,
                                                    std::chrono::milliseconds timeout) {
-  return WaitUntil([&] { return Text(row, column, static_cast<int>(text.size())) == text; },
-                   "\"" + ShownAs(text) + "\" at row " + std::to_string(row) + ", column " + std::to_string(column), timeout);
+  const std::string what =
+      "\"" + ShownAs(text) + "\" at row " + std::to_string(row) + ", column " + std::to_string(column);
+  return WaitUntil([&] { return Text(row, column, static_cast<int>(text.size())) == text; }, what, timeout);
 }
 
 testing::AssertionResult VtermSession::WaitForText(const std::string& text, std::chrono::milliseconds timeout) {
@@ -363,7 +369,8 @@ bool VtermSession::JobStopped() const {
 
 void VtermSession::Reap(int waitStatus, const struct rusage& usage) {
   ended_ = true;
-  status_ = WIFEXITED(waitStatus) ? ExitStatus{true, WEXITSTATUS(waitStatus)} : ExitStatus{false, WTERMSIG(waitStatus)};
+  status_ = WIFEXITED(waitStatus) ? ExitStatus{true, WEXITSTATUS(waitStatus)}
+                                  : ExitStatus{false, WTERMSIG(waitStatus)};
   using std::chrono::microseconds;
   using std::chrono::seconds;
   cpuTime_ = seconds(usage.ru_utime.tv_sec) + microseconds(usage.ru_utime.tv_usec) + seconds(usage.ru_stime.tv_sec) +
@@ -415,6 +422,40 @@ testing::AssertionResult VtermSession::SameModes(const termios& expected, const 
       differences << " c_cc[" << i << "] " << int(expected.c_cc[i]) << " became " << int(actual.c_cc[i]) << ";";
   if (differences.str().empty()) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "terminal modes differ:" << differences.str();
+}
+
+testing::AssertionResult VtermSession::TerminalGivenBack() {
+  Pump();
+  auto result = SameModes(modesAtStart_, ModesNow());
+  if (!result) return result;
+  if (!cursorVisible_) return testing::AssertionFailure() << "the cursor is hidden\n" << Dump();
+  if (cursorShape_ != cursorShapeAtStart_)
+    return testing::AssertionFailure() << "the cursor shape is " << cursorShape_ << ", was " << cursorShapeAtStart_;
+  if (altScreen_) return testing::AssertionFailure() << "the alternate screen is still up";
+  std::string up;
+  keyCapture_ = &up;
+  vterm_keyboard_key(vt_, VTERM_KEY_UP, VTERM_MOD_NONE);
+  keyCapture_ = nullptr;
+  if (up != "\x1b[A") return testing::AssertionFailure() << "the cursor keys are left in application mode";
+  // What the shell prints next, at the cursor.
+  const CursorState cursor = Cursor();
+  vterm_input_write(vt_, "$", 1);
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{cursor.row - 1, std::min(cursor.column, options_.columns) - 1}, &cell);
+  if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) || cell.attrs.reverse ||
+      cell.attrs.blink || cell.attrs.bold)
+    return testing::AssertionFailure() << "text written after the end is not in the terminal's own colours";
+  return testing::AssertionSuccess();
+}
+
+void VtermSession::Resize(int rows, int columns) {
+  options_.rows = rows;
+  options_.columns = columns;
+  vterm_set_size(vt_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 std::optional<std::string> VtermSession::FileBytes(const std::string& name) const {

@@ -140,6 +140,13 @@ class VtermSession {
   termios ModesNow() const;
   // Compares the modes that matter to a shell: the four flag words and the control characters.
   static testing::AssertionResult SameModes(const termios& expected, const termios& actual);
+  // After the end: the terminal as the program found it, for the shell that takes over. The
+  // modes are those of the start, the cursor shows in the shape it had, the main screen is up,
+  // the cursor keys send their normal codes and text written now comes in the default colours.
+  testing::AssertionResult TerminalGivenBack();
+
+  // Changes the window size, as a user dragging the terminal window does (SIGWINCH follows).
+  void Resize(int rows, int columns);
 
   // Bytes of a file in Dir(); nullopt when it does not exist.
   std::optional<std::string> FileBytes(const std::string& name = "TOLVEK.APP") const;
@@ -163,6 +170,9 @@ class VtermSession {
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;
   int cursorShape_ = 1;
+  int cursorShapeAtStart_ = 1;
+  bool altScreen_ = false;
+  std::string* keyCapture_ = nullptr;  // while set, the emulator's key codes go here
   int bells_ = 0;
 };
 
