@@ -126,6 +126,16 @@ TEST_F(Menu, OtherSkillsMessageStaysWhileTheHighlightMovesAndIsGoneOnTheNextVisi
   EXPECT_EQ(HighlightedItem(session), Introduction);
 }
 
+TEST_F(Menu, AWindowMadeTooSmallAndThenBigEnoughAgainShowsTheSameScreen) {
+  session.Send(Times(10, Down) + Enter);  // Other Skill: its message is part of the screen
+  ASSERT_TRUE(session.WaitForText(20, MenuMessageOf(4).column, MenuMessageOf(4).text));
+  session.Resize(24, 80);
+  ASSERT_TRUE(session.WaitForText("at least 80x25"));
+  session.Resize(25, 80);
+  ASSERT_TRUE(session.WaitUntil([this] { return MenuShowsHighlight(session, OtherSkill); }, "the menu again"));
+  EXPECT_TRUE(ShowsScreen(session, MenuScreen(NothingCompleted(), 4)));
+}
+
 // Quit as the first choice, with whatever file an earlier run or another program left.
 struct QuitCase {
   const char* name;
