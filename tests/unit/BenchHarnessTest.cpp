@@ -1,0 +1,160 @@
+// The benchmark counts bytes only where its screen check passes, so the check itself must be
+// right: colours read back from the emulator in PC numbering, blanks compared by background
+// only, the cursor compared only where it shows, and a model run that stays in step with the
+// scripted session.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bench/Cp437.h"
+#include "bench/ScreenState.h"
+#include "bench/Session.h"
+#include "bench/VtScreen.h"
+#include "tests/unit/TempDir.h"
+
+namespace tolvek::bench {
+namespace {
+
+struct ColourCase {
+  const char* sgr;
+  int foreground;
+  int background;
+};
+
+class EmulatorColours : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(EmulatorColours, ReadBackInPcNumbering) {
+  VtScreen vt;
+  vt.Feed(std::string("\x1b[H") + GetParam().sgr + "X");
+  const StateCell cell = vt.CellAt(1, 1);
+  EXPECT_EQ(cell.ch, 'X');
+  EXPECT_EQ(cell.foreground, GetParam().foreground);
+  EXPECT_EQ(cell.background, GetParam().background);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sgr, EmulatorColours,
+    testing::Values(ColourCase{"\x1b[0m", 7, 0},               // the terminal's defaults count as 7 on 0
+                    ColourCase{"\x1b[34m", 1, 0},              // ANSI blue is PC 1
+                    ColourCase{"\x1b[31m", 4, 0},              // ANSI red is PC 4
+                    ColourCase{"\x1b[33;46m", 6, 3},           // yellow is brown, cyan is 3
+                    ColourCase{"\x1b[94m", 9, 0},              // bright blue
+                    ColourCase{"\x1b[1;34m", 9, 0},            // bold as bright
+                    ColourCase{"\x1b[38;5;12m", 9, 0},         // 256-colour index of a PC colour
+                    ColourCase{"\x1b[38;5;200m", UnknownColour, 0},  // none of the sixteen
+                    ColourCase{"\x1b[7;34;40m", 0, 1},         // reverse swaps the two
+                    ColourCase{"\x1b[104m", 7, 9}));           // a bright background no PC cell has
+
+TEST(ScreenComparison, BlanksDifferOnlyInTheirBackground) {
+  ScreenState a = BlankScreen(), b = BlankScreen();
+  b.At(3, 4).foreground = 12;  // a blank's foreground cannot be seen
+  EXPECT_TRUE(Compare(a, b).Same());
+  b.At(3, 4).background = 1;
+  ScreenDifference d = Compare(a, b);
+  EXPECT_EQ(d.colours, 1);
+  EXPECT_EQ(d.firstRow, 3);
+  EXPECT_EQ(d.firstColumn, 4);
+  b = BlankScreen();
+  a.At(5, 6).ch = 'x';
+  b.At(5, 6).ch = 'x';
+  b.At(5, 6).foreground = 12;
+  EXPECT_EQ(Compare(a, b).colours, 1);
+  b.At(5, 6).ch = 'y';
+  EXPECT_EQ(Compare(a, b).characters, 1);
+}
+
+TEST(ScreenComparison, CursorPositionCountsOnlyWhenShown) {
+  ScreenState a = BlankScreen(), b = BlankScreen();
+  a.cursorVisible = b.cursorVisible = 0;
+  b.cursorRow = 9;
+  EXPECT_TRUE(Compare(a, b).Same());
+  a.cursorVisible = b.cursorVisible = 1;
+  EXPECT_TRUE(Compare(a, b).cursor);
+  b.cursorRow = a.cursorRow;
+  b.cursorVisible = 0;
+  EXPECT_TRUE(Compare(a, b).cursor);
+}
+
+TEST(ScreenComparison, EmulatorShowsWhatWasWrittenAndWhereTheCursorIs) {
+  VtScreen vt;
+  vt.Feed("\x1b[?25l\x1b[2;3H\xe2\x94\x80\xe2\x96\xa0");
+  ScreenState want = BlankScreen();
+  want.cursorVisible = 0;
+  want.At(2, 3).ch = UnicodeFromCp437(0xC4);
+  want.At(2, 4).ch = UnicodeFromCp437(0xFE);
+  EXPECT_TRUE(Compare(want, vt.Snapshot()).Same()) << Compare(want, vt.Snapshot()).Describe(want, vt.Snapshot());
+  vt.Feed("\x1b[?25h");
+  want.cursorVisible = 1;
+  want.cursorRow = 2;
+  want.cursorColumn = 5;
+  EXPECT_TRUE(Compare(want, vt.Snapshot()).Same()) << Compare(want, vt.Snapshot()).Describe(want, vt.Snapshot());
+}
+
+TEST(Cp437, GlyphsOfTheProgramsOwnCharacters) {
+  EXPECT_EQ(UnicodeFromCp437(' '), 0x20u);
+  EXPECT_EQ(UnicodeFromCp437('A'), 0x41u);
+  EXPECT_EQ(UnicodeFromCp437(0xC4), 0x2500u);  // ─
+  EXPECT_EQ(UnicodeFromCp437(0xDA), 0x250Cu);  // ┌
+  EXPECT_EQ(UnicodeFromCp437(0xD9), 0x2518u);  // ┘
+  EXPECT_EQ(UnicodeFromCp437(0xFE), 0x25A0u);  // ■
+  EXPECT_EQ(UnicodeFromCp437(0xE1), 0x00DFu);  // ß
+  EXPECT_EQ(UnicodeFromCp437(0x84), 0x00E4u);  // ä
+  EXPECT_EQ(UnicodeFromCp437(0x7F), 0x2302u);  // ⌂
+}
+
+TEST(EmulatorKeys, FollowTheTerminalsCursorKeyMode) {
+  VtScreen vt;
+  EXPECT_EQ(vt.KeyBytes(Key{Key::Down}), "\x1b[B");
+  vt.Feed("\x1b[?1h");  // application cursor keys
+  EXPECT_EQ(vt.KeyBytes(Key{Key::Down}), "\x1bOB");
+  EXPECT_EQ(vt.KeyBytes(Key{Key::Enter}), "\r");
+  EXPECT_EQ(vt.KeyBytes(Key{Key::CtrlU}), "\x15");
+  EXPECT_EQ(vt.PasteBytes("ab"), "ab");
+  vt.Feed("\x1b[?2004h");  // bracketed paste
+  EXPECT_EQ(vt.PasteBytes("ab"), "\x1b[200~ab\x1b[201~");
+}
+
+class ModelRunTest : public InTempDir {};
+
+std::string Row(const ScreenState& s, int row, int column, int length) {
+  std::string text;
+  for (int c = column; c < column + length; ++c) AppendUtf8(text, s.At(row, c).ch);
+  return text;
+}
+
+TEST_F(ModelRunTest, OneScreenPerStepStartingWithTheFirstFrame) {
+  const std::vector<Step> steps = {{"start", StepKind::Start, {}, false},
+                                   {"Enter", StepKind::Other, {Key{Key::Enter}}, false},
+                                   {"any key", StepKind::Other, {Key{Key::Character, ' '}}, false}};
+  const ModelRun run = RunModel(steps, dir_.string());
+  ASSERT_EQ(run.screens.size(), 3u);
+  EXPECT_FALSE(run.ended);
+  EXPECT_EQ(Row(run.screens[0], 7, 14, 15), " Introduction  ");
+  EXPECT_EQ(run.screens[0].At(7, 15).background, 1);
+  EXPECT_EQ(Row(run.screens[1], 4, 32, 14), " Introduction ");
+  EXPECT_EQ(Row(run.screens[2], 7, 55, 3), "Yes");
+  EXPECT_EQ(run.wroteFile, (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(ModelRunTest, ScriptedSessionFillsEveryFormAndQuits) {
+  const std::vector<Step> steps = ScriptedSession();
+  const ModelRun run = RunModel(steps, dir_.string());
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.screens.size(), steps.size());
+  for (const char* title : {"Personal Information", "Site-Op Information", "BBS-Op Information",
+                            "Artist Information", "Coder Information", "Courier Information",
+                            "Cracker Information", "Supplier Information", "WebMaster Information"})
+    EXPECT_NE(run.applicationFile.find(std::string(title) + "\r\n"), std::string::npos) << title;
+  // The redo keeps only the second pass, and the paste arrives whole.
+  EXPECT_NE(run.applicationFile.find("Dark Pier2"), std::string::npos);
+  EXPECT_EQ(run.applicationFile.find("Dark Pier\r\n"), std::string::npos);
+  EXPECT_NE(run.applicationFile.find("over the lazy dog. The quick brown fox jumps over\r\n"), std::string::npos);
+  EXPECT_NE(run.applicationFile.find("Coded by Marlquin"), std::string::npos);
+  // The form's first field is where the latency keys are typed.
+  EXPECT_TRUE(run.screens[4].cursorVisible);
+  EXPECT_EQ(run.screens[4].cursorRow, 8);
+  EXPECT_EQ(run.screens[4].cursorColumn, 36);
+}
+
+}  // namespace
+}  // namespace tolvek::bench
