@@ -307,9 +307,16 @@ Step DecodeCsi(std::string_view s, bool noMoreBytes) {
 // ESC O [digits] final: application mode keys; old xterm puts the modifier between (ESC O 5 P).
 Step DecodeSs3(std::string_view s, bool noMoreBytes) {
   if (s.size() == 2) return noMoreBytes ? Done(2, AltOf("O")) : NeedMore();
+  constexpr std::size_t MaxSs3Length = 8;
+  auto isParameter = [](char c) { return (c >= '0' && c <= '9') || c == ';'; };
   std::size_t i = 2;
-  while (i < s.size() && i < 8 && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
-  if (i == s.size()) return noMoreBytes || i == 8 ? Done(i) : NeedMore();
+  while (i < s.size() && i < MaxSs3Length && isParameter(s[i])) ++i;
+  if (i == s.size()) return noMoreBytes ? Done(i) : NeedMore();
+  if (isParameter(s[i])) {  // too long for a key: dropped up to its final byte
+    Step step = Done(i);
+    step.skipRest = true;
+    return step;
+  }
   const auto final = static_cast<unsigned char>(s[i]);
   if (!IsFinalByte(final)) return i == 2 ? Done(2, AltOf("O")) : Done(i);
   auto values = Parameters(s.substr(2, i - 2));

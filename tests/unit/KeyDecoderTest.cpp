@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"TooManyParameters", E + "[1;2;3A" + "d", {"d"}},
         KeyCase{"IntermediateByte", E + "[1 q" + "e", {"e"}},
         KeyCase{"OverLongSequence", E + "[" + std::string(100, '1') + "~" + "f", {"f"}},
+        KeyCase{"Ss3WithLongParameter", E + "O333333d" + "3", {"3"}},
+        KeyCase{"OverLongSs3", E + "O1234567A" + "x", {"x"}},
         KeyCase{"BrokenByControl", E + "[12\r", {"\r"}},
         KeyCase{"BrokenByEsc", E + "[1" + E + "[A", {Ext(72)}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
