@@ -407,7 +407,7 @@ std::string Ratio(const Figure& ours, const Figure& other, bool lowerIsBetter = 
 
 void Row(const std::string& name, const Figure& ours, const Figure& curses, const Figure& cursesDefault,
          const Figure& floor, int decimals = 0, const Figure& floorBytes = Figure{NAN, true}) {
-  std::printf("| %-44s | %9s | %9s | %9s | %9s | %9s | %8s | %8s | %8s | %8s |\n", name.c_str(),
+  std::printf("| %-50s | %9s | %9s | %9s | %9s | %9s | %8s | %8s | %8s | %8s |\n", name.c_str(),
               Format(ours, decimals).c_str(), Format(curses, decimals).c_str(), Format(cursesDefault, decimals).c_str(),
               Format(floor, decimals).c_str(), Format(floorBytes).c_str(), Ratio(ours, curses).c_str(),
               Ratio(ours, cursesDefault).c_str(), Ratio(ours, floor).c_str(), Ratio(ours, floorBytes).c_str());
@@ -541,9 +541,9 @@ int Main(int argc, char** argv) {
       std::printf("  screen differs at step %zu (%s): %s\n", k, steps[k].name.c_str(),
                   session.steps[k].difference.c_str()),
           ++shown;
-  std::printf("\n| %-44s | %9s | %9s | %9s | %9s | %9s | %8s | %8s | %8s | %8s |\n", "figure", "tolvek", "ncurses",
+  std::printf("\n| %-50s | %9s | %9s | %9s | %9s | %9s | %8s | %8s | %8s | %8s |\n", "figure", "tolvek", "ncurses",
               "ncurses dc", "floor", "floor B", "/ncurses", "/nc dc", "/floor", "/floor B");
-  std::printf("|%s|", std::string(46, '-').c_str());
+  std::printf("|%s|", std::string(52, '-').c_str());
   for (int i = 0; i < 5; ++i) std::printf("%s|", std::string(11, '-').c_str());
   for (int i = 0; i < 4; ++i) std::printf("%s|", std::string(10, '-').c_str());
   std::printf("\n");
@@ -576,7 +576,10 @@ int Main(int argc, char** argv) {
   Row("startup to first complete frame, median (ms)", stat(live.startup[0], 0.5), stat(live.startup[1], 0.5), none,
       stat(live.startup[2], 0.5), 3);
   auto peak = [&](int j) { return Figure{live.peakKiB[j] > 0 ? static_cast<double>(live.peakKiB[j]) : NAN, true}; };
-  Row("peak RSS (KiB)", peak(0), peak(1), none, peak(2));
+  Row("peak RSS after first frame, idle, " + std::to_string(options.keys) + " keys (KiB)", peak(0), peak(1), none,
+      peak(2));
+  Row("peak RSS over the whole session (KiB)",
+      Figure{session.peakKiB > 0 ? static_cast<double>(session.peakKiB) : NAN, true}, none, none, none);
   auto idle = [](const Idle& i, bool ticks) {
     return Figure{i.valid ? static_cast<double>(ticks ? i.ticks : i.wakeUps) : NAN, true};
   };
