@@ -7,6 +7,14 @@
 #include "tests/e2e/Screens.h"
 #include "tests/e2e/VtermSession.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVEK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVEK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace tolvek::e2e {
 namespace {
 
@@ -23,7 +31,16 @@ class EndedBySignal : public testing::TestWithParam<int> {};
 // Ending signals (the program closes its channels and ends) and fatal ones (the handler gives the
 // terminal back): either way the shell sees the signal, 128 + n.
 TEST_P(EndedBySignal, RestoresTheTerminalAndEndsByThatSignal) {
-  VtermSession session;
+#if defined(TOLVEK_ADDRESS_SANITIZER)
+  // The session's stand-in shell passes the job's signal on by raising it on itself; under
+  // AddressSanitizer that shell then dies of the sanitizer's report instead.
+  if (GetParam() == SIGSEGV || GetParam() == SIGBUS || GetParam() == SIGFPE)
+    GTEST_SKIP() << "the instrumented session shell cannot pass this signal on";
+#endif
+  SessionOptions options;
+  // A sanitizer build would otherwise keep SIGSEGV, SIGBUS and SIGFPE for its own reports.
+  options.environment = {"ASAN_OPTIONS=allow_user_segv_handler=1"};
+  VtermSession session(options);
   session.Start();
   ASSERT_TRUE(session.WaitForText(5, 11, "Available Applications"));
   session.Signal(GetParam());
