@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "tests/e2e/Cp437.h"
+#include "tests/e2e/ScreenSvg.h"
 #include "tests/e2e/Screens.h"
 #include "tests/e2e/VtermSession.h"
 
@@ -60,6 +61,20 @@ TEST_F(Menu, FirstScreenIsTheFramedMenuWithItemOneHighlighted) {
   EXPECT_TRUE(ColoursAre(session, 7, 42, 3, 15));  // Required and Completed columns, white
   EXPECT_TRUE(ColoursAre(session, 17, 55, 3, 15));
   EXPECT_TRUE(ColoursAre(session, 12, 2, 12, 7, 0));  // the black background of the work area
+}
+
+TEST_F(Menu, APictureOfTheScreenHasEveryCellInItsPlaceAndColour) {
+  ASSERT_TRUE(session.WaitUntil([this] { return MenuShowsHighlight(session, 1); }, "the highlight"));
+  const std::string svg = ScreenSvg(session);
+  EXPECT_NE(svg.find("width=\"720\" height=\"450\""), std::string::npos);  // 80 x 25 cells of 9 x 18
+  // The title in light cyan from column 6 of row 2, the highlight's blue bar over columns 14 to 28 of row 7.
+  EXPECT_NE(svg.find("<text x=\"45\" y=\"31\" fill=\"#55FFFF\" textLength=\"621\" lengthAdjust=\"spacingAndGlyphs\">" +
+                     ShownAs(Title) + "</text>"),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("<rect x=\"117\" y=\"108\" width=\"135\" height=\"18\" fill=\"#0000AA\"/>"), std::string::npos);
+  // The frame's top left corner, in dark grey: strokes to the right and down from its centre.
+  EXPECT_NE(svg.find("stroke=\"#555555\" stroke-width=\"1\" d=\"M4.5 9.5H9M4.5 9.5V18"), std::string::npos);
 }
 
 // Keys typed on the first menu, then Enter: the item that Enter opens shows which item the
