@@ -255,6 +255,7 @@ struct Idle {
 struct LiveResult {
   Stats startup[3];
   Stats latency[3];
+  Stats escape;  // tolvek only: a lone Esc until the field is empty
   Idle idleMenu[3], idleForm[3];
   long long peakKiB[3] = {0, 0, 0};
   long long firstFrameWrites[3] = {-1, -1, -1};  // write() calls up to the first frame, on the pty
@@ -287,6 +288,21 @@ std::optional<double> TimeKey(PtyProcess& program, VtScreen& vt, char ch, int po
       for (chunk.clear(); program.Read(chunk, 1); chunk.clear()) vt.Feed(chunk);
       return ms;
     }
+  }
+}
+
+// Sends a lone Esc into a field holding one character and waits until the field is empty: the
+// decoder must wait a moment to tell a lone Esc from the start of a key sequence.
+std::optional<double> TimeLoneEscape(PtyProcess& program, VtScreen& vt) {
+  const auto start = Clock::now();
+  program.Send("\x1b");
+  for (;;) {
+    const double spent = Milliseconds(Clock::now() - start);
+    if (spent > 2000) return std::nullopt;
+    std::string chunk;
+    if (!program.Read(chunk, 2000 - static_cast<int>(spent))) return std::nullopt;
+    vt.Feed(chunk);
+    if (vt.CellAt(8, 36).ch == ' ') return Milliseconds(Clock::now() - start);
   }
 }
 
@@ -376,6 +392,14 @@ LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const
         result.latency[index].values.push_back(*ms);
       else if (++result.latency[index].lost > 10)
         up[index] = false;
+    }
+  }
+  if (up[0] && result.oursInField) {
+    ClearField(*programs[0], *screens[0]);
+    for (int i = 0; i < 20; ++i) {
+      if (!TimeKey(*programs[0], *screens[0], 'x', 0, false)) break;
+      if (auto ms = TimeLoneEscape(*programs[0], *screens[0])) result.escape.values.push_back(*ms);
+      else ++result.escape.lost;
     }
   }
   for (int j = 0; j < 3; ++j) result.peakKiB[j] = programs[j]->Counters().peakKiB;
@@ -554,14 +578,25 @@ int Main(int argc, char** argv) {
                   {"bytes: highlight move (median)", StepKind::Move},
                   {"bytes: menu-to-form redraw (median)", StepKind::Redraw},
                   {"bytes: one echoed character (median)", StepKind::Echo},
-                  {"bytes: paste of 255 characters", StepKind::Paste}};
+                  {"bytes: paste of 255 characters", StepKind::Paste},
+                  {"bytes: three arrows typed ahead (median)", StepKind::TypedAhead}};
+  const Figure none{NAN, true};
   for (const auto& r : byteRows)
     Row(r.name, bytesFigure(r.kind, 0), bytesFigure(r.kind, 1), bytesFigure(r.kind, 2), bytesFigure(r.kind, 3), 0,
         bytesFigure(r.kind, 4));
+  {
+    // Typed-ahead keys should give one frame: one write() for the three keys.
+    std::vector<double> writes;
+    bool valid = true;
+    for (std::size_t k = 0; k < session.steps.size(); ++k)
+      if (steps[k].kind == StepKind::TypedAhead)
+        writes.push_back(static_cast<double>(session.steps[k].writes)), valid &= session.steps[k].matched;
+    Row("write() calls for three arrows typed ahead (most)",
+        Figure{writes.empty() ? NAN : *std::max_element(writes.begin(), writes.end()), valid}, none, none, Figure{1});
+  }
   Row("write() calls per frame (median)", writesFigure(0, false), writesFigure(1, false), writesFigure(2, false),
       Figure{1});
   Row("write() calls per frame (most)", writesFigure(0, true), writesFigure(1, true), writesFigure(2, true), Figure{1});
-  const Figure none{NAN, true};
   auto firstWrites = [&](int j) {
     return Figure{live.firstFrameWrites[j] >= 0 ? static_cast<double>(live.firstFrameWrites[j]) : NAN, true};
   };
@@ -573,6 +608,7 @@ int Main(int argc, char** argv) {
       stat(live.latency[2], 0.5), 3);
   Row("key-to-echo latency, 99th percentile (ms)", stat(live.latency[0], 0.99), stat(live.latency[1], 0.99), none,
       stat(live.latency[2], 0.99), 3);
+  Row("lone Esc to its effect in a field, median (ms)", stat(live.escape, 0.5), none, none, none, 3);
   Row("startup to first complete frame, median (ms)", stat(live.startup[0], 0.5), stat(live.startup[1], 0.5), none,
       stat(live.startup[2], 0.5), 3);
   auto peak = [&](int j) { return Figure{live.peakKiB[j] > 0 ? static_cast<double>(live.peakKiB[j]) : NAN, true}; };

@@ -95,6 +95,9 @@ std::vector<Step> ScriptedSession() {
   Form(steps, {"Suppliers", {"utilities", "weekly", "3", "shop", "none"}});
   Moves(steps, Key::Down, 1);
   Form(steps, {"Web Masters", {"tolvek.example", "HTML", "2", "Apache", "yes"}});
+  // Keys typed ahead arrive together: the menu takes them one by one and draws once.
+  Add(steps, "menu Up x3 typed ahead", StepKind::TypedAhead, {Key{Key::Up}, Key{Key::Up}, Key{Key::Up}});
+  Add(steps, "menu Down x3 typed ahead", StepKind::TypedAhead, {Key{Key::Down}, Key{Key::Down}, Key{Key::Down}});
   Moves(steps, Key::Down, 2);
   Add(steps, "menu Enter: Quit", StepKind::Other, {Key{Key::Enter}});
   return steps;

@@ -14,7 +14,7 @@
 namespace tolvek::bench {
 
 // What a step stands for in the table of figures.
-enum class StepKind { Start, Move, Redraw, Echo, Paste, Other };
+enum class StepKind { Start, Move, Redraw, Echo, Paste, TypedAhead, Other };
 
 struct Step {
   std::string name;
