@@ -246,6 +246,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"OtherSkillAfterTheIntroduction", true, OtherSkill, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Forms, AnswersTypedOnAUtf8TerminalAreWrittenInCodePage437) {
+  ASSERT_TRUE(applicant.ReadIntroduction());
+  ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
+  applicant.Answer({"N\u00FA\u00F1ez", "", "Espa\u00F1a", "", "", "", "", "05-14-1997"});
+  ASSERT_TRUE(applicant.WaitForConfirmation());
+  EXPECT_EQ(session.Text(8, 36, 5), "N\xA3\xA4" "ez");
+  ASSERT_TRUE(applicant.Confirm(PersonalInfo));
+  ASSERT_TRUE(applicant.Quit());
+  const std::string want =
+      FileOf({{Header}, Block(PersonalInfo, {"05-14-1997", "N\xA3\xA4" "ez", "", "Espa\xA4" "a", "", "", "None", "None"}),
+              Trailer});
+  EXPECT_EQ(session.FileBytes(), want);
+}
+
 TEST_F(Forms, ACommaOutsideQuotesIsRefusedWithRedoFromStartBelowTheAnswer) {
   ASSERT_TRUE(applicant.ReadIntroduction());
   ASSERT_TRUE(applicant.OpenForm(PersonalInfo));

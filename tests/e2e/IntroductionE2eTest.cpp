@@ -115,6 +115,9 @@ TEST_F(Intro, TheCursorShowsOnlyWhileALineIsTyped) {
   session.Send("ab");
   ASSERT_TRUE(session.WaitForText(8, 36, "ab"));
   EXPECT_TRUE(session.WaitUntil([this] { return session.Cursor().column == 38; }, "the cursor after \"ab\""));
+  const int bells = session.Bells();
+  session.Send(Up);  // no use in a line: the bell
+  EXPECT_TRUE(session.WaitUntil([&] { return session.Bells() == bells + 1; }, "the bell"));
   session.Send("\x1b[2~");  // Ins: insert mode shows another cursor shape
   EXPECT_TRUE(session.WaitUntil([&] { return session.Cursor().shape != overwriteShape; }, "the insert-mode cursor"));
   EXPECT_TRUE(session.Cursor().visible);
