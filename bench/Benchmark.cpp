@@ -7,10 +7,11 @@
 // give the floor. Startup, key-to-echo latency, memory and idle cost are measured against the
 // ncurses peer and a raw-mode echo program in the same run. See BENCHMARKS.md.
 //
-// Usage: tolvek_bench [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep]
+// Usage: tolvek_bench [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep] [--binary PATH]
 //   --idle-seconds  length of each idle phase (10)     --keys      latency keys per program (1000)
 //   --startups      starts of each program (20)        --steps     per-step figures as TSV to FILE
 //   --keep          keep the work folder (screens, the peer's output) and print its path
+//   --binary        the tolvek to measure (the one built beside the benchmark)
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -455,8 +456,9 @@ int Main(int argc, char** argv) {
     else if (arg == "--startups") options.startups = std::atoi(next().c_str());
     else if (arg == "--steps") options.stepsFile = next();
     else if (arg == "--keep") options.keep = true;
+    else if (arg == "--binary") options.binary = next();
     else {
-      std::fprintf(stderr, "usage: %s [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep] [--binary PATH]\n", argv[0]);
       return 2;
     }
   }
