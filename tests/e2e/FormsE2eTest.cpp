@@ -246,6 +246,27 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"OtherSkillAfterTheIntroduction", true, OtherSkill, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Forms, ACommaInTheConfirmationScrollsTheScreenAndAsksAgainAtTheBottom) {
+  ASSERT_TRUE(applicant.ReadIntroduction());
+  ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
+  applicant.Answer({"Nightjar", "", "", "3", "", "", "", "05-14-1997"});
+  ASSERT_TRUE(applicant.WaitForConfirmation());
+  const std::vector<std::string> before = session.Rows();
+  session.Send("y,n" + Enter);
+  // Below the reply the refusal reaches row 24 and scrolls rows 1 to 24 up by one.
+  ASSERT_TRUE(session.WaitForText(24, 1, ConfirmationPrompt));
+  EXPECT_EQ(session.Text(23, 1, 16), "Redo from start ");
+  for (int row = 1; row <= 20; ++row)
+    EXPECT_EQ(session.Row(row), before[static_cast<std::size_t>(row)]) << "row " << row;
+  EXPECT_EQ(session.Text(21, 3, 47), ConfirmationPrompt + "y,n");
+  EXPECT_EQ(session.Row(25), std::string(80, ' '));
+  ASSERT_TRUE(applicant.Confirm(PersonalInfo));
+  ASSERT_TRUE(applicant.Quit());
+  EXPECT_EQ(session.FileBytes(),
+            FileOf({{Header}, Block(PersonalInfo, {"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"}),
+                    Trailer}));
+}
+
 TEST_F(Forms, AnswersTypedOnAUtf8TerminalAreWrittenInCodePage437) {
   ASSERT_TRUE(applicant.ReadIntroduction());
   ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
@@ -255,7 +276,8 @@ TEST_F(Forms, AnswersTypedOnAUtf8TerminalAreWrittenInCodePage437) {
   ASSERT_TRUE(applicant.Confirm(PersonalInfo));
   ASSERT_TRUE(applicant.Quit());
   const std::string want =
-      FileOf({{Header}, Block(PersonalInfo, {"05-14-1997", "N\xA3\xA4" "ez", "", "Espa\xA4" "a", "", "", "None", "None"}),
+      FileOf({{Header},
+              Block(PersonalInfo, {"05-14-1997", "N\xA3\xA4" "ez", "", "Espa\xA4" "a", "", "", "None", "None"}),
               Trailer});
   EXPECT_EQ(session.FileBytes(), want);
 }

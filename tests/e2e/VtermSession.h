@@ -142,7 +142,8 @@ class VtermSession {
   static testing::AssertionResult SameModes(const termios& expected, const termios& actual);
   // After the end: the terminal as the program found it, for the shell that takes over. The
   // modes are those of the start, the cursor shows in the shape it had, the main screen is up,
-  // the cursor keys send their normal codes and text written now comes in the default colours.
+  // the cursor keys send their normal codes and text written now comes in the default colours
+  // (a "$" is written at the cursor to see that, as the shell's prompt would be).
   testing::AssertionResult TerminalGivenBack();
 
   // Changes the window size, as a user dragging the terminal window does (SIGWINCH follows).
