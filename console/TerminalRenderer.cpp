@@ -120,16 +120,56 @@ void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row
         shown[k - 1] = Cell{' ', static_cast<std::uint8_t>(pen_->foreground), false, end.background};
       return;
     }
-    PutCell(out, wanted, row, c);
+    if (options_.eraseUsesBackground && IsBlankGlyph(wanted.code)) {
+      int runEnd = c;
+      while (runEnd < ScreenColumns && IsBlankGlyph(grid.At(row, runEnd + 1).code) &&
+             grid.At(row, runEnd + 1).background == wanted.background)
+        ++runEnd;
+      // Erasing costs the ECH and, when more follows on the row, a move past the run; writing
+      // costs a blank for every cell up to the run's last changed one.
+      int lastChanged = c;
+      for (int k = c; k <= runEnd; ++k)
+        if (!Looks(shown[k - 1], grid.At(row, k))) lastChanged = k;
+      const int count = lastChanged - c + 1;
+      const int eraseCost = 3 + static_cast<int>(Number(count).size()) + (last > lastChanged ? 4 : 0);
+      if (eraseCost < count) {
+        MoveTo(out, row, c);
+        SetBackground(out, wanted.background);
+        out += "\x1b[" + Number(count) + "X";  // ECH: blanks in the background, cursor stays
+        runEnd = lastChanged;
+        for (int k = c; k <= runEnd; ++k)
+          shown[k - 1] = Cell{' ', static_cast<std::uint8_t>(pen_->foreground), false, wanted.background};
+        c = runEnd;
+        continue;
+      }
+    }
+    PutCell(out, wanted, row, c, IsBlankGlyph(wanted.code) ? NextGlyph(grid, row, c) : nullptr);
   }
 }
 
-void TerminalRenderer::PutCell(std::string& out, const Cell& cell, int row, int column) {
+// The next cell of the row that will be drawn with a visible glyph, if it comes before any
+// cell of another background: a blank drawn before it can set its foreground in the same SGR.
+const Cell* TerminalRenderer::NextGlyph(const ScreenGrid& grid, int row, int column) const {
+  const std::uint8_t background = grid.At(row, column).background;
+  for (int c = column + 1; c <= ScreenColumns; ++c) {
+    const Cell& cell = grid.At(row, c);
+    if (cell.background != background) return nullptr;
+    if (!IsBlankGlyph(cell.code)) {
+      const Cell& shown = shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + c - 1)];
+      return Looks(shown, cell) ? nullptr : &cell;
+    }
+  }
+  return nullptr;
+}
+
+void TerminalRenderer::PutCell(std::string& out, const Cell& cell, int row, int column, const Cell* nextGlyph) {
   MoveTo(out, row, column);
-  if (IsBlankGlyph(cell.code))
-    SetBackground(out, cell.background);
-  else
+  if (!IsBlankGlyph(cell.code))
     SetPen(out, cell);
+  else if (nextGlyph != nullptr && pen_ && pen_->background != cell.background)
+    SetPen(out, Cell{cell.code, nextGlyph->foreground, nextGlyph->blink, cell.background});
+  else
+    SetBackground(out, cell.background);
   AppendGlyph(out, cell.code);
   shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)] = cell;
   if (column == ScreenColumns) {

@@ -62,7 +62,9 @@ class TerminalRenderer {
 
   void ClearTerminal(std::string& out);
   void DrawRow(std::string& out, const ScreenGrid& grid, int row);
-  void PutCell(std::string& out, const Cell& cell, int row, int column);
+  // nextGlyph: the glyph cell drawn after this blank, whose colours one SGR may set at once.
+  void PutCell(std::string& out, const Cell& cell, int row, int column, const Cell* nextGlyph = nullptr);
+  const Cell* NextGlyph(const ScreenGrid& grid, int row, int column) const;
   void SetPen(std::string& out, const Cell& cell);
   void SetBackground(std::string& out, int background);
   void MoveTo(std::string& out, int row, int column);

@@ -6,6 +6,7 @@
 #include <vterm.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "console/Cp437.h"
@@ -220,6 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A text erased by printing blanks over it: erase to end of line.
         FrameCase{"BlankTailErased", { [](ScreenGrid& g, CursorView&) { Put(g, 22, 3, Text(75, 'w'), 7); },
                   [](ScreenGrid& g, CursorView&) { Put(g, 22, 3, Text(78, ' '), 7); }}, 10},
+        // Inside the frame the blank run ends before the border: erased with ECH, border kept.
+        FrameCase{"BlankRunInsideTheFrame", { FramedScreen, [](ScreenGrid& g, CursorView&) { Put(g, 10, 3, Text(70, 'w'), 7); },
+                  [](ScreenGrid& g, CursorView&) { Put(g, 10, 3, Text(70, ' '), 7); }}, 12},
         FrameCase{"BlankTailInAnotherBackground", { FramedScreen,
                   [](ScreenGrid& g, CursorView&) { Put(g, 25, 30, Text(51, ' '), 7, 1); }}, 20},
         FrameCase{"RowEndsAndBottomRightCell", { Nothing,
@@ -288,6 +292,7 @@ TEST(TerminalRendererTest, RandomFramesAlwaysReproduceTheGrid) {
       }
       if (!options.eraseUsesBackground) {
         ASSERT_EQ(bytes.find("\x1b[K"), std::string::npos);
+        ASSERT_FALSE(std::regex_search(bytes, std::regex("\x1b\\[[0-9]+X"))) << "ECH without bce";
       }
       emulator.Write(bytes);
       ASSERT_TRUE(ShowsGrid(emulator, grid)) << "frame " << frame;
