@@ -234,6 +234,24 @@ TEST(PosixTerminalTest, EndingSignalStopsTheNextWaitAndIsReported) {
   EXPECT_TRUE(SameModes(before, ModesOf(pty.Slave())));
 }
 
+TEST(PosixTerminalTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  PseudoTerminal pty;
+  struct sigaction ignore {}, previous {}, during {}, after {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &previous);  // as nohup leaves it
+  {
+    PosixTerminal terminal(pty.Slave(), pty.Slave());
+    sigaction(SIGHUP, nullptr, &during);
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_NE(after.sa_handler, SIG_DFL);  // the others are caught
+    terminal.Close(ScreenGrid{}, CursorView{});
+  }
+  EXPECT_EQ(during.sa_handler, SIG_IGN);
+  sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);  // and handed back after Close
+  sigaction(SIGHUP, &previous, nullptr);
+}
+
 TEST(PosixTerminalTest, RefusedCharacterRingsTheBellWithTheNextFrame) {
   PseudoTerminal pty;
   PosixTerminal terminal(pty.Slave(), pty.Slave());
