@@ -4,7 +4,7 @@ pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 
 # The driver that runs the binary on a pty and emulates the terminal.
 add_library(tolvek_e2e_session STATIC e2e/VtermSession.cpp e2e/Cp437.cpp e2e/Screens.cpp
-  e2e/Applicant.cpp e2e/ScreenSvg.cpp)
+  e2e/Applicant.cpp e2e/ScreenSvg.cpp e2e/ExpectedFile.cpp)
 target_include_directories(tolvek_e2e_session PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(tolvek_e2e_session PRIVATE TOLVEK_BINARY="$<TARGET_FILE:tolvek>")
 target_link_libraries(tolvek_e2e_session PUBLIC PkgConfig::VTERM GTest::gtest)

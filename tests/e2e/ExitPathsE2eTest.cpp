@@ -9,6 +9,7 @@
 
 #include "tests/e2e/Applicant.h"
 #include "tests/e2e/Cp437.h"
+#include "tests/e2e/ExpectedFile.h"
 #include "tests/e2e/Screens.h"
 #include "tests/e2e/VtermSession.h"
 
@@ -19,29 +20,9 @@ using namespace keys;
 
 const std::vector<std::string> PersonalAnswers = {"Nightjar", "", "", "3", "", "", "", "05-14-1997"};
 
-// The personal block that PersonalAnswers give, and the trailer that Quit appends.
-const std::string PersonalBlock = [] {
-  const std::string pad(9, ' '), rule(65, '-');
-  std::string bytes;
-  for (const std::string& line :
-       {std::string("Tolvek '97 \xFE Application for Membership"), std::string(), std::string("Personal Information"),
-        rule, "Application Date : " + pad + "05-14-1997", "Handle           : " + pad + "Nightjar",
-        "Email            : " + pad, "Country          : " + pad + "USA", "Years in Scene   : " + pad + "3",
-        "Name 5 Reference : " + pad, "Current Affils   : " + pad + "None", "Previous Affils  : " + pad + "None", rule})
-    bytes += line + Crlf;
-  return bytes;
-}();
-const std::string Trailer = Crlf + ClosingLine + Crlf;
-
-// Presses a key until the program has ended: a report throws away the keys typed during its
-// short pause, so one key may not be enough.
-testing::AssertionResult PressUntilEnded(VtermSession& session, const std::string& key) {
-  for (int attempt = 0; attempt < 25; ++attempt) {
-    session.Send(key);
-    if (session.WaitForExit(200ms)) return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "still running after 25 key presses\n" << session.Dump();
-}
+// The personal block that PersonalAnswers give.
+const std::string PersonalBlock =
+    FileOf({{ApplicationHeader}, Block(PersonalInfo, {"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"})});
 
 struct ExitPath {
   const char* name;
@@ -75,7 +56,7 @@ testing::AssertionResult BreakInAField(VtermSession& session, Applicant& applica
   if (auto opened = applicant.OpenForm(Artist); !opened) return opened;
   session.Send("abc" + CtrlC);
   if (auto broken = session.WaitForText(8, 36, "abc*Break*"); !broken) return broken;
-  return PressUntilEnded(session, "x");
+  return session.PressUntilExit("x");
 }
 
 testing::AssertionResult ReportOnAFullDisk(VtermSession& session, Applicant& applicant) {
@@ -83,7 +64,7 @@ testing::AssertionResult ReportOnAFullDisk(VtermSession& session, Applicant& app
   if (auto report = session.WaitForText("Hit any key to return to system"); !report) return report;
   if (!session.ScreenContains("Disk full in module TOLVEK   at address "))
     return testing::AssertionFailure() << "no \"Disk full\" report\n" << session.Dump();
-  return PressUntilEnded(session, "x");
+  return session.PressUntilExit("x");
 }
 
 // Ctrl-Z as a shell delivers it; the shell reports the stopped job; fg continues it.
@@ -138,13 +119,13 @@ TEST_P(ExitPaths, GiveTheTerminalBackAndKeepEveryConfirmedForm) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, ExitPaths,
     testing::Values(
-        ExitPath{"Quit", std::nullopt, QuitNormally, ExitsZero, PersonalBlock + Trailer, true},
+        ExitPath{"Quit", std::nullopt, QuitNormally, ExitsZero, PersonalBlock + TrailerBytes, true},
         ExitPath{"Terminate", std::nullopt, SendSignal(SIGTERM), EndedBy(SIGTERM), PersonalBlock, true},
         ExitPath{"HangUp", std::nullopt, SendSignal(SIGHUP), EndedBy(SIGHUP), PersonalBlock, true},
         ExitPath{"CtrlCInAField", std::nullopt, BreakInAField, ExitsZero, PersonalBlock, true},
         ExitPath{"ReportOnAFullDisk", static_cast<long>(PersonalBlock.size() + 10), ReportOnAFullDisk,
                  [](const ExitStatus& s) { return s == ExitedWith(1); }, PersonalBlock, false},
-        ExitPath{"StopAndContinue", std::nullopt, StopAndContinue, ExitsZero, PersonalBlock + Trailer, true}),
+        ExitPath{"StopAndContinue", std::nullopt, StopAndContinue, ExitsZero, PersonalBlock + TrailerBytes, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalGone, TheProgramEndsAtOnceAndHasNotBeenSpinning) {
@@ -167,7 +148,7 @@ TEST(PipedInput, AScriptedRunCompletesThePersonalFormAndQuits) {
   session.Start();
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(session.Status(), ExitedWith(0)) << Describe(session.Status());
-  EXPECT_EQ(session.FileBytes(), PersonalBlock + Trailer);
+  EXPECT_EQ(session.FileBytes(), PersonalBlock + TrailerBytes);
   EXPECT_TRUE(session.TerminalGivenBack());
 }
 
@@ -235,7 +216,7 @@ TEST_F(TmuxPane, TheMenuTheIntroductionAndQuitWorkInATmuxPane) {
   EXPECT_NE(Capture().find(ShownAs(ExitLine2)), std::string::npos) << Capture();
   std::ifstream file(dir / "TOLVEK.APP", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, Trailer);
+  EXPECT_EQ(bytes, TrailerBytes);
   std::filesystem::remove_all(dir);
 }
 

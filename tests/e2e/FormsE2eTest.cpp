@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "tests/e2e/Applicant.h"
+#include "tests/e2e/ExpectedFile.h"
 #include "tests/e2e/Screens.h"
 #include "tests/e2e/VtermSession.h"
 
@@ -14,78 +15,6 @@ namespace tolvek::e2e {
 namespace {
 
 using namespace keys;
-
-const std::string Header = "Tolvek '97 \xFE Application for Membership";
-const std::string Rule(65, '-');
-
-// One line of a block: the label, blanks up to the block's answer column, the answer.
-std::string FieldLine(const std::string& label, int valueColumn, const std::string& answer) {
-  return label + std::string(static_cast<std::size_t>(valueColumn - 1) - label.size(), ' ') + answer;
-}
-
-struct BlockShape {
-  int item;
-  std::string sectionTitle;
-  int valueColumn;
-  std::vector<std::string> labels;
-};
-
-const std::vector<BlockShape>& Blocks() {
-  static const std::vector<BlockShape> blocks = {
-      {PersonalInfo, "Personal Information", 29,
-       {"Application Date : ", "Handle           : ", "Email            : ", "Country          : ",
-        "Years in Scene   : ", "Name 5 Reference : ", "Current Affils   : ", "Previous Affils  : "}},
-      {SiteOp, "Site-Op Information", 29,
-       {"Site Name    : ", "Site OP      : ", "Co-Site OP   : ", "Site IP      : ", "Port Number  : ",
-        "Site Speed   : ", "HD Space     : ", "Group Affils : ", "Own Servers  : ", "FTP Server   : "}},
-      {BbsOp, "BBS-Op Information", 29,
-       {"BBS Name     : ", "BBS OP       : ", "Co-BBS OP    : ", "BBS IP       : ", "Port Number  : ",
-        "BBS Speed    : ", "HD Space     : ", "Group Affils : ", "Own Servers  : "}},
-      {Artist, "Artist Information", 29,
-       {"Type of Artwork        : ", "Software/Tools you use : ", "Previous Work          : ",
-        "Your Comments          : "}},
-      {Coders, "Coder Information", 29,
-       {"Programming Languages : ", "Coding Plateforms     : ", "Previous Work         : ",
-        "Your Comments         : "}},
-      {Couriers, "Courier Information", 43,
-       {"Types of Couriering              : ", "How Much can you Courier (MB/WK) : ",
-        "How Often in IRC (Hours/WK)      : ", "Access to 0-2 Day Warez (Yes/No) : ",
-        "Able to Recruit SiteOPs (Yes/No) : ", "Name Your 5 Best Sites           : ",
-        "Your Comments                    : "}},
-      {Crackers, "Cracker Information", 43,
-       {"Types of Protection you can Crack : ", "Years of Experienece              : ",
-        "Software/Tools you Use            : ", "Willing to Teach Other Crackers   : ",
-        "Previous Work/Demo to Show Us     : ", "Your Comments                     : "}},
-      {Suppliers, "Supplier Information", 43,
-       {"Supply Shareware/Commerical/Both : ", "Supply Utils/Games/Both          : ",
-        "How do you Obtain Your Warez     : ", "How Often can you Supply         : ",
-        "Your Comments                    : "}},
-      {WebMasters, "WebMaster Information", 43,
-       {"WEB Programming Languages        : ", "Do you Draw WEB Art              : ",
-        "Software/Tools You Use           : ", "Pervious Work/Demo to Show Us    : ",
-        "Your Comments                    : "}},
-  };
-  return blocks;
-}
-
-// The block a form writes, its answers given in the order of its block lines.
-std::vector<std::string> Block(int item, const std::vector<std::string>& answers) {
-  const BlockShape& shape = Blocks().at(static_cast<std::size_t>(item - 2));
-  std::vector<std::string> lines = {"", shape.sectionTitle, Rule};
-  for (std::size_t i = 0; i < shape.labels.size(); ++i)
-    lines.push_back(FieldLine(shape.labels[i], shape.valueColumn, i < answers.size() ? answers[i] : ""));
-  lines.push_back(Rule);
-  return lines;
-}
-
-std::string FileOf(const std::vector<std::vector<std::string>>& parts) {
-  std::string bytes;
-  for (const auto& part : parts)
-    for (const auto& line : part) bytes += line + Crlf;
-  return bytes;
-}
-
-const std::vector<std::string> Trailer = {"", ClosingLine};
 
 class Forms : public testing::Test {
  protected:
@@ -119,10 +48,10 @@ TEST_F(Forms, AWholeApplicationGivesTheFileOf34LinesAnd1371Bytes) {
   EXPECT_EQ(session.Status(), ExitedWith(0)) << Describe(session.Status());
 
   const std::vector<std::string> expected = {
-      Header,
+      ApplicationHeader,
       "",
       "Personal Information",
-      Rule,
+      RuleLine,
       "Application Date : " + std::string(9, ' ') + "05-14-1997",
       "Handle           : " + std::string(9, ' ') + "Nightjar",
       "Email            : " + std::string(9, ' '),
@@ -131,18 +60,18 @@ TEST_F(Forms, AWholeApplicationGivesTheFileOf34LinesAnd1371Bytes) {
       "Name 5 Reference : " + std::string(9, ' ') + "Kestrel Wren Finch Rook Tern",
       "Current Affils   : " + std::string(9, ' ') + "None",
       "Previous Affils  : " + std::string(9, ' ') + "None",
-      Rule,
+      RuleLine,
       "",
       "Artist Information",
-      Rule,
+      RuleLine,
       "Type of Artwork        : " + std::string(3, ' ') + "ANSI and ASCII",
       "Software/Tools you use : " + std::string(3, ' ') + "text-mode drawing editor",
       "Previous Work          : " + std::string(3, ' ') + "two art packs",
       "Your Comments          : " + std::string(3, ' '),
-      Rule,
+      RuleLine,
       "",
       "Courier Information",
-      Rule,
+      RuleLine,
       "Types of Couriering              : " + std::string(7, ' ') + "FTP",
       "How Much can you Courier (MB/WK) : " + std::string(7, ' ') + "300",
       "How Often in IRC (Hours/WK)      : " + std::string(7, ' ') + "25",
@@ -150,7 +79,7 @@ TEST_F(Forms, AWholeApplicationGivesTheFileOf34LinesAnd1371Bytes) {
       "Able to Recruit SiteOPs (Yes/No) : " + std::string(7, ' ') + "No",
       "Name Your 5 Best Sites           : " + std::string(7, ' '),
       "Your Comments                    : " + std::string(7, ' '),
-      Rule,
+      RuleLine,
       "",
       ClosingLine,
   };
@@ -175,10 +104,10 @@ TEST_F(Forms, AllNineFormsLeftEmptyGive97LinesInTheOrderOfConfirmation) {
   for (int item : order) ASSERT_TRUE(applicant.CompleteForm(item)) << "item " << item;
   ASSERT_TRUE(applicant.Quit());
 
-  std::vector<std::vector<std::string>> parts = {{Header},
+  std::vector<std::vector<std::string>> parts = {{ApplicationHeader},
                                                  Block(PersonalInfo, {today, "", "", "USA", "", "", "None", "None"})};
   for (int item : order) parts.push_back(Block(item, {}));
-  parts.push_back(Trailer);
+  parts.push_back(TrailerLines);
   ASSERT_TRUE(session.FileBytes());
   const auto lines = FileLines(*session.FileBytes());
   EXPECT_EQ(lines.size(), 97u);
@@ -207,8 +136,8 @@ TEST_F(Forms, AFormRedoneBeforeItIsAcceptedWritesOneBlockOfTheLastPass) {
   ASSERT_TRUE(applicant.Quit());
 
   const std::string want =
-      FileOf({{Header}, Block(PersonalInfo, {"05-14-1997", "Nightjar", "", "USA", "", "", "None", "None"}),
-              Block(Artist, {"third pass", "x", "", ""}), Trailer});
+      FileOf({{ApplicationHeader}, Block(PersonalInfo, {"05-14-1997", "Nightjar", "", "USA", "", "", "None", "None"}),
+              Block(Artist, {"third pass", "x", "", ""}), TrailerLines});
   EXPECT_EQ(session.FileBytes(), want);
 }
 
@@ -263,8 +192,8 @@ TEST_F(Forms, ACommaInTheConfirmationScrollsTheScreenAndAsksAgainAtTheBottom) {
   ASSERT_TRUE(applicant.Confirm(PersonalInfo));
   ASSERT_TRUE(applicant.Quit());
   EXPECT_EQ(session.FileBytes(),
-            FileOf({{Header}, Block(PersonalInfo, {"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"}),
-                    Trailer}));
+            FileOf({{ApplicationHeader}, Block(PersonalInfo, {"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"}),
+                    TrailerLines}));
 }
 
 TEST_F(Forms, AnswersTypedOnAUtf8TerminalAreWrittenInCodePage437) {
@@ -276,9 +205,9 @@ TEST_F(Forms, AnswersTypedOnAUtf8TerminalAreWrittenInCodePage437) {
   ASSERT_TRUE(applicant.Confirm(PersonalInfo));
   ASSERT_TRUE(applicant.Quit());
   const std::string want =
-      FileOf({{Header},
+      FileOf({{ApplicationHeader},
               Block(PersonalInfo, {"05-14-1997", "N\xA3\xA4" "ez", "", "Espa\xA4" "a", "", "", "None", "None"}),
-              Trailer});
+              TrailerLines});
   EXPECT_EQ(session.FileBytes(), want);
 }
 
@@ -301,8 +230,8 @@ TEST_F(Forms, ACommaOutsideQuotesIsRefusedWithRedoFromStartBelowTheAnswer) {
   ASSERT_TRUE(applicant.Confirm(PersonalInfo));
   ASSERT_TRUE(applicant.Quit());
   const std::string want =
-      FileOf({{Header}, Block(PersonalInfo, {"05-14-1997", "Finch, Rook", "", "USA", "", "", "None", "None"}),
-              Trailer});
+      FileOf({{ApplicationHeader}, Block(PersonalInfo, {"05-14-1997", "Finch, Rook", "", "USA", "", "", "None", "None"}),
+              TrailerLines});
   EXPECT_EQ(session.FileBytes(), want);
 }
 

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "tests/e2e/Cp437.h"
+#include "tests/e2e/ExpectedFile.h"
 #include "tests/e2e/ScreenSvg.h"
 #include "tests/e2e/Screens.h"
 #include "tests/e2e/VtermSession.h"
@@ -30,16 +31,6 @@ class Menu : public testing::Test {
     session.Start();
     ASSERT_TRUE(session.WaitForText(5, 11, "Available Applications"));
   }
-  // Presses a key until the program has ended: the fatal report throws away the keys typed
-  // during its short pause, so one key may not be enough.
-  testing::AssertionResult PressUntilEnded(const std::string& key) {
-    for (int attempt = 0; attempt < 25; ++attempt) {
-      session.Send(key);
-      if (session.WaitForExit(200ms)) return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << "still running after 25 key presses\n" << session.Dump();
-  }
-
   VtermSession session;
 };
 
@@ -158,7 +149,6 @@ struct QuitCase {
   std::string after;
 };
 void PrintTo(const QuitCase& quit, std::ostream* out) { *out << quit.name; }
-const std::string Trailer = Crlf + ClosingLine + Crlf;
 
 class QuitFirst : public Menu, public testing::WithParamInterface<QuitCase> {
  protected:
@@ -186,9 +176,9 @@ TEST_P(QuitFirst, AppendsTheTrailerShowsTheExitTextAndGivesTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, QuitFirst,
-    testing::Values(QuitCase{"NoFileYetGives69Bytes", std::nullopt, Trailer},
-                    QuitCase{"EarlierContentIsKept", "earlier\r\n", "earlier\r\n" + Trailer},
-                    QuitCase{"WrittenFromAnEndOfFileMark", "abc\x1Axy", "abc" + Trailer}),
+    testing::Values(QuitCase{"NoFileYetGives69Bytes", std::nullopt, TrailerBytes},
+                    QuitCase{"EarlierContentIsKept", "earlier\r\n", "earlier\r\n" + TrailerBytes},
+                    QuitCase{"WrittenFromAnEndOfFileMark", "abc\x1Axy", "abc" + TrailerBytes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Menu, ATrailerThatCannotBeWrittenEndsWithTheReportAndStatusOne) {
@@ -200,7 +190,7 @@ TEST_F(Menu, ATrailerThatCannotBeWrittenEndsWithTheReportAndStatusOne) {
   EXPECT_EQ(session.Text(7, 1, 31), "Hit any key to return to system");
   EXPECT_EQ(session.Row(1).substr(0, ExitLine1.size()), ExitLine1);
 
-  ASSERT_TRUE(PressUntilEnded("x"));
+  ASSERT_TRUE(session.PressUntilExit("x"));
   EXPECT_EQ(session.Status(), ExitedWith(1)) << Describe(session.Status());
   EXPECT_TRUE(std::filesystem::is_directory(session.Dir() / "TOLVEK.APP"));
   EXPECT_TRUE(std::regex_match(session.Row(5), report)) << "the report is gone after the end\n" << session.Dump();

@@ -98,13 +98,4 @@ testing::AssertionResult ColoursAre(const VtermSession& session, int row, int co
   return testing::AssertionSuccess();
 }
 
-std::vector<std::string> FileLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find(Crlf, start)) != std::string::npos; start = end + 2)
-    lines.push_back(bytes.substr(start, end - start));
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
-}
-
 }  // namespace tolvek::e2e

@@ -16,8 +16,6 @@ inline const std::string MenuInstruction =
     "Make your selection(s): [Arrows Up/Down] \xFE Required Forms must be completed.";
 inline const std::string ExitLine1 = "Thank for for your interest in Tolvek!  Now rename TOLVEK.APP to your";
 inline const std::string ExitLine2 = "handle.app and send it to one of the seniors in #TOLVEK97 \xFE Marlquin";
-inline const std::string ClosingLine = "Tolvek '97 Application Generator \xFE Coded by Marlquin [Tolvek '97]";
-inline const std::string Crlf = "\r\n";
 
 // Menu items, 1 to 12.
 enum MenuItem {
@@ -63,8 +61,5 @@ bool MenuShowsHighlight(const VtermSession& session, int item);
 // Checks the colours of every cell of a stretch of a row (of a blank, only the background).
 testing::AssertionResult ColoursAre(const VtermSession& session, int row, int column, int length, int foreground,
                                     int background = 0);
-
-// Splits file bytes at CR LF; a last line without CR LF is kept as it is.
-std::vector<std::string> FileLines(const std::string& bytes);
 
 }  // namespace tolvek::e2e

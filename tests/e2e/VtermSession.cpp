@@ -397,6 +397,14 @@ testing::AssertionResult VtermSession::WaitForExit(std::chrono::milliseconds tim
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult VtermSession::PressUntilExit(const std::string& key) {
+  for (int attempt = 0; attempt < 25; ++attempt) {
+    Send(key);
+    if (WaitForExit(200ms)) return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "still running after 25 key presses\n" << Dump();
+}
+
 void VtermSession::CloseTerminal() {
   if (master_ >= 0) close(master_);
   master_ = -1;

@@ -129,6 +129,9 @@ class VtermSession {
   bool Running();
   // Waits for the end of the program, pumping its output meanwhile; fails on time-out.
   testing::AssertionResult WaitForExit(std::chrono::milliseconds timeout = 5s);
+  // Presses a key until the program has ended, as at its report: that throws away the keys
+  // typed during its short pause, so one key may not be enough.
+  testing::AssertionResult PressUntilExit(const std::string& key);
   const ExitStatus& Status() const { return status_; }
   // CPU time (user + system) the program used, known once it has ended.
   std::chrono::microseconds CpuTime() const { return cpuTime_; }
