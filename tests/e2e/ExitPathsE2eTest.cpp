@@ -21,8 +21,8 @@ using namespace keys;
 const std::vector<std::string> PersonalAnswers = {"Nightjar", "", "", "3", "", "", "", "05-14-1997"};
 
 // The personal block that PersonalAnswers give.
-const std::string PersonalBlock =
-    FileOf({{ApplicationHeader}, Block(PersonalInfo, {"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"})});
+const std::string PersonalBytes =
+    FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"})});
 
 struct ExitPath {
   const char* name;
@@ -119,13 +119,13 @@ TEST_P(ExitPaths, GiveTheTerminalBackAndKeepEveryConfirmedForm) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, ExitPaths,
     testing::Values(
-        ExitPath{"Quit", std::nullopt, QuitNormally, ExitsZero, PersonalBlock + TrailerBytes, true},
-        ExitPath{"Terminate", std::nullopt, SendSignal(SIGTERM), EndedBy(SIGTERM), PersonalBlock, true},
-        ExitPath{"HangUp", std::nullopt, SendSignal(SIGHUP), EndedBy(SIGHUP), PersonalBlock, true},
-        ExitPath{"CtrlCInAField", std::nullopt, BreakInAField, ExitsZero, PersonalBlock, true},
-        ExitPath{"ReportOnAFullDisk", static_cast<long>(PersonalBlock.size() + 10), ReportOnAFullDisk,
-                 [](const ExitStatus& s) { return s == ExitedWith(1); }, PersonalBlock, false},
-        ExitPath{"StopAndContinue", std::nullopt, StopAndContinue, ExitsZero, PersonalBlock + TrailerBytes, true}),
+        ExitPath{"Quit", std::nullopt, QuitNormally, ExitsZero, PersonalBytes + TrailerBytes, true},
+        ExitPath{"Terminate", std::nullopt, SendSignal(SIGTERM), EndedBy(SIGTERM), PersonalBytes, true},
+        ExitPath{"HangUp", std::nullopt, SendSignal(SIGHUP), EndedBy(SIGHUP), PersonalBytes, true},
+        ExitPath{"CtrlCInAField", std::nullopt, BreakInAField, ExitsZero, PersonalBytes, true},
+        ExitPath{"ReportOnAFullDisk", static_cast<long>(PersonalBytes.size() + 10), ReportOnAFullDisk,
+                 [](const ExitStatus& s) { return s == ExitedWith(1); }, PersonalBytes, false},
+        ExitPath{"StopAndContinue", std::nullopt, StopAndContinue, ExitsZero, PersonalBytes + TrailerBytes, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalGone, TheProgramEndsAtOnceAndHasNotBeenSpinning) {
@@ -148,7 +148,7 @@ TEST(PipedInput, AScriptedRunCompletesThePersonalFormAndQuits) {
   session.Start();
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(session.Status(), ExitedWith(0)) << Describe(session.Status());
-  EXPECT_EQ(session.FileBytes(), PersonalBlock + TrailerBytes);
+  EXPECT_EQ(session.FileBytes(), PersonalBytes + TrailerBytes);
   EXPECT_TRUE(session.TerminalGivenBack());
 }
 

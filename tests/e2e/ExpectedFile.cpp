@@ -66,6 +66,12 @@ std::vector<std::string> Block(int item, const std::vector<std::string>& answers
   return lines;
 }
 
+std::vector<std::string> PersonalBlock(const std::vector<std::string>& answers) {
+  std::vector<std::string> lines = Block(2, answers);
+  lines.insert(lines.begin(), ApplicationHeader);
+  return lines;
+}
+
 std::string FileOf(const std::vector<std::vector<std::string>>& parts) {
   std::string bytes;
   for (const auto& part : parts)

@@ -18,6 +18,8 @@ inline const std::string TrailerBytes = Crlf + ClosingLine + Crlf;
 // the order of its block lines; missing answers are empty. For the personal form the header
 // line is not included.
 std::vector<std::string> Block(int item, const std::vector<std::string>& answers);
+// The header line and the personal form's block, the answers in the order of its block lines.
+std::vector<std::string> PersonalBlock(const std::vector<std::string>& answers);
 // The file made of these lines, each ended by CR LF.
 std::string FileOf(const std::vector<std::vector<std::string>>& parts);
 // Splits file bytes at CR LF; a last line without CR LF is kept as it is.

@@ -104,8 +104,7 @@ TEST_F(Forms, AllNineFormsLeftEmptyGive97LinesInTheOrderOfConfirmation) {
   for (int item : order) ASSERT_TRUE(applicant.CompleteForm(item)) << "item " << item;
   ASSERT_TRUE(applicant.Quit());
 
-  std::vector<std::vector<std::string>> parts = {{ApplicationHeader},
-                                                 Block(PersonalInfo, {today, "", "", "USA", "", "", "None", "None"})};
+  std::vector<std::vector<std::string>> parts = {PersonalBlock({today, "", "", "USA", "", "", "None", "None"})};
   for (int item : order) parts.push_back(Block(item, {}));
   parts.push_back(TrailerLines);
   ASSERT_TRUE(session.FileBytes());
@@ -136,7 +135,7 @@ TEST_F(Forms, AFormRedoneBeforeItIsAcceptedWritesOneBlockOfTheLastPass) {
   ASSERT_TRUE(applicant.Quit());
 
   const std::string want =
-      FileOf({{ApplicationHeader}, Block(PersonalInfo, {"05-14-1997", "Nightjar", "", "USA", "", "", "None", "None"}),
+      FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "", "", "None", "None"}),
               Block(Artist, {"third pass", "x", "", ""}), TrailerLines});
   EXPECT_EQ(session.FileBytes(), want);
 }
@@ -192,7 +191,7 @@ TEST_F(Forms, ACommaInTheConfirmationScrollsTheScreenAndAsksAgainAtTheBottom) {
   ASSERT_TRUE(applicant.Confirm(PersonalInfo));
   ASSERT_TRUE(applicant.Quit());
   EXPECT_EQ(session.FileBytes(),
-            FileOf({{ApplicationHeader}, Block(PersonalInfo, {"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"}),
+            FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"}),
                     TrailerLines}));
 }
 
@@ -205,8 +204,7 @@ TEST_F(Forms, AnswersTypedOnAUtf8TerminalAreWrittenInCodePage437) {
   ASSERT_TRUE(applicant.Confirm(PersonalInfo));
   ASSERT_TRUE(applicant.Quit());
   const std::string want =
-      FileOf({{ApplicationHeader},
-              Block(PersonalInfo, {"05-14-1997", "N\xA3\xA4" "ez", "", "Espa\xA4" "a", "", "", "None", "None"}),
+      FileOf({PersonalBlock({"05-14-1997", "N\xA3\xA4" "ez", "", "Espa\xA4" "a", "", "", "None", "None"}),
               TrailerLines});
   EXPECT_EQ(session.FileBytes(), want);
 }
@@ -230,7 +228,7 @@ TEST_F(Forms, ACommaOutsideQuotesIsRefusedWithRedoFromStartBelowTheAnswer) {
   ASSERT_TRUE(applicant.Confirm(PersonalInfo));
   ASSERT_TRUE(applicant.Quit());
   const std::string want =
-      FileOf({{ApplicationHeader}, Block(PersonalInfo, {"05-14-1997", "Finch, Rook", "", "USA", "", "", "None", "None"}),
+      FileOf({PersonalBlock({"05-14-1997", "Finch, Rook", "", "USA", "", "", "None", "None"}),
               TrailerLines});
   EXPECT_EQ(session.FileBytes(), want);
 }
