@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <numeric>
+#include <regex>
 
 #include "tests/e2e/Applicant.h"
 #include "tests/e2e/ExpectedFile.h"
@@ -89,6 +90,38 @@ TEST_F(Forms, AWholeApplicationGivesTheFileOf34LinesAnd1371Bytes) {
   ASSERT_TRUE(session.FileBytes());
   EXPECT_EQ(FileLines(*session.FileBytes()), expected);
   EXPECT_EQ(*session.FileBytes(), want);
+}
+
+TEST_F(Forms, ThePersonalFormIsLaidOutInItsColoursWithTheCursorAtTheFirstAnswer) {
+  ASSERT_TRUE(applicant.ReadIntroduction());
+  ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
+  ASSERT_TRUE(session.WaitForText(22, 3, "Instructions: Enter your handle or alias."));
+  const std::string today = session.Text(15, 23, 10);
+  EXPECT_TRUE(std::regex_match(today, std::regex("[01][0-9]-[0-3][0-9]-20[0-9][0-9]"))) << today;
+
+  ExpectedScreen screen = FramedScreen();
+  screen.Put(5, 30, "    Personal Info").Put(6, 30, std::string(21, '\xC4'));
+  const std::vector<std::string> labels = {"         Handle/Alias:", "       E-Mail Address:", "        Country (USA):",
+                                           "       Years in Scene:", "    Name 5 References:", " Current Affiliations:",
+                                           "Previous Affiliations:"};
+  for (int row = 8; row <= 14; ++row) screen.Put(row, 13, labels[static_cast<std::size_t>(row - 8)]);
+  screen.Put(15, 9, "        Date (" + today + "):");
+  screen.Put(22, 3, "Instructions: Enter your handle or alias.");
+  EXPECT_TRUE(ShowsScreen(session, screen));
+
+  EXPECT_TRUE(ColoursAre(session, 5, 34, 13, 9));   // title, light blue
+  EXPECT_TRUE(ColoursAre(session, 6, 30, 21, 1));   // underline, blue
+  EXPECT_TRUE(ColoursAre(session, 8, 22, 13, 3));   // labels, cyan
+  EXPECT_TRUE(ColoursAre(session, 15, 17, 18, 3));  // the date label
+  EXPECT_TRUE(ColoursAre(session, 22, 3, 41, 5));   // instruction, magenta
+  const CursorState cursor = session.Cursor();
+  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor.row, 8);
+  EXPECT_EQ(cursor.column, 36);
+
+  session.Send("Nightjar");
+  ASSERT_TRUE(session.WaitForText(8, 36, "Nightjar"));
+  EXPECT_TRUE(ColoursAre(session, 8, 36, 8, 15));  // the answer, white
 }
 
 TEST_F(Forms, AllNineFormsLeftEmptyGive97LinesInTheOrderOfConfirmation) {
