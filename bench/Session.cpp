@@ -156,7 +156,11 @@ class RecordingDevice : public ConsoleDevice {
     for (const Key& key : steps_[next_].keys) arrived_.push_back(PcKey(key));
     ++next_;
   }
-  void Present(const ScreenGrid& grid, const CursorView& cursor) override { shown_ = FromGrid(grid, cursor); }
+  void Present(const ScreenGrid& grid, const CursorView& cursor) override {
+    shown_ = FromGrid(grid, cursor);
+    shownGrid_ = grid;
+    shownCursor_ = cursor;
+  }
   void Bell() override {}
   bool Interactive() const override { return true; }
   void Pause(int) override {}
@@ -174,6 +178,8 @@ class RecordingDevice : public ConsoleDevice {
   // The step just handed out (or the start) is over: the program waits again, or ends.
   void EndStep() {
     run_.screens.push_back(shown_);
+    run_.grids.push_back(shownGrid_);
+    run_.cursors.push_back(shownCursor_);
     const std::size_t size = ReadFileBytes(file_).size();
     run_.wroteFile.push_back(size != fileSize_);
     fileSize_ = size;
@@ -187,6 +193,8 @@ class RecordingDevice : public ConsoleDevice {
   bool gone_ = false;
   std::deque<Text> arrived_;
   ScreenState shown_ = BlankScreen();
+  ScreenGrid shownGrid_;
+  CursorView shownCursor_;
 };
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "bench/ScreenState.h"
+#include "console/ConsoleDevice.h"
+#include "console/ScreenGrid.h"
 #include "bench/VtScreen.h"
 
 namespace tolvek::bench {
@@ -28,6 +30,8 @@ std::vector<Step> ScriptedSession();
 // The screens the program itself shows after each step, and whether the application file grew.
 struct ModelRun {
   std::vector<ScreenState> screens;   // one per step that was reached
+  std::vector<ScreenGrid> grids;      // the same, as the console's own grid
+  std::vector<CursorView> cursors;
   std::vector<bool> wroteFile;        // the step appended to TOLVEK.APP
   std::string applicationFile;        // its content at the end
   bool ended = false;                 // the program ended within the script
