@@ -444,37 +444,23 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-}  // namespace
 
-int Main(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--idle-seconds") options.idleSeconds = std::atoi(next().c_str());
-    else if (arg == "--keys") options.keys = std::atoi(next().c_str());
-    else if (arg == "--startups") options.startups = std::atoi(next().c_str());
-    else if (arg == "--steps") options.stepsFile = next();
-    else if (arg == "--keep") options.keep = true;
-    else if (arg == "--binary") options.binary = next();
-    else {
-      std::fprintf(stderr, "usage: %s [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep] [--binary PATH]\n", argv[0]);
-      return 2;
-    }
-  }
-  signal(SIGPIPE, SIG_IGN);
-  char dirTemplate[] = "/tmp/tolvek-bench-XXXXXX";
-  if (!mkdtemp(dirTemplate)) return 1;
-  const std::string dir = dirTemplate;
-  for (const char* sub : {"/model", "/session"}) std::filesystem::create_directories(dir + sub);
+// ---------------------------------------------------------------------------------------------
+// Putting it together.
 
-  const std::vector<Step> steps = ScriptedSession();
-  const ModelRun model = RunModel(steps, dir + "/model");
-  const SessionResult session = RunSession(options, steps, model, dir + "/session");
+struct Results {
+  const std::vector<Step>& steps;
+  const ModelRun& model;
+  SessionResult session;
+  std::vector<PeerStep> curses, cursesDefault;
+  std::vector<long long> changed, changedBytes;  // the floor of each step
+  LiveResult live;
+};
 
-  // The screens for the peer: what the terminal showed, where it was right. A blank's
-  // foreground cannot be seen, so the terminal cannot tell it; the peer gets the program's own,
-  // as an ncurses program drawing the same texts in the same colours would have it.
+// The screens for the peer: what the terminal showed, where it was right. A blank's foreground
+// cannot be seen, so the terminal cannot tell it; the peer gets the program's own, as an
+// ncurses program drawing the same texts in the same colours would have it.
+std::vector<ScreenState> PeerScreens(const SessionResult& session, const ModelRun& model) {
   std::vector<ScreenState> screens;
   for (std::size_t k = 0; k < session.steps.size(); ++k) {
     if (!session.steps[k].matched) {
@@ -486,93 +472,110 @@ int Main(int argc, char** argv) {
       if (s.cells[i].ch == ' ') s.cells[i].foreground = model.screens[k].cells[i].foreground;
     screens.push_back(s);
   }
-  const std::string screensFile = dir + "/screens.bin";
-  SaveScreens(screensFile, screens);
-  const std::vector<PeerStep> curses = ReplayWithCurses(options, screensFile, screens, dir + "/curses.out", false);
-  const std::vector<PeerStep> cursesDefault =
-      ReplayWithCurses(options, screensFile, screens, dir + "/curses-default.out", true);
-  // The floor: the cells that changed, and the UTF-8 bytes of their characters.
-  std::vector<long long> changed, changedBytes;
+  return screens;
+}
+
+// The floor: the cells that changed from one screen to the next, and the UTF-8 bytes of their
+// characters.
+void CountChanges(const std::vector<ScreenState>& screens, Results& r) {
   for (std::size_t k = 0; k < screens.size(); ++k) {
     const ScreenState& before = k == 0 ? BlankScreen() : screens[k - 1];
     long long n = 0;
     std::string glyphs;
     for (std::size_t i = 0; i < before.cells.size(); ++i)
       if (VisiblyDifferent(before.cells[i], screens[k].cells[i])) ++n, AppendUtf8(glyphs, screens[k].cells[i].ch);
-    changed.push_back(n);
-    changedBytes.push_back(static_cast<long long>(glyphs.size()));
+    r.changed.push_back(n);
+    r.changedBytes.push_back(static_cast<long long>(glyphs.size()));
   }
+}
 
-  const LiveResult live = RunLive(options, steps, model, dir, screensFile);
-
-  // Per step detail.
-  int matched = 0;
-  for (const auto& s : session.steps) matched += s.matched;
-  if (!options.stepsFile.empty()) {
-    std::ofstream out(options.stepsFile);
-    out << "step\tname\tours_bytes\tours_writes\tscreen\tncurses_bytes\tncurses_default_bytes\tncurses_writes\tchanged_cells\tchanged_utf8_bytes\tnote\n";
-    for (std::size_t k = 0; k < session.steps.size(); ++k) {
-      const auto& s = session.steps[k];
-      out << k << '\t' << steps[k].name << '\t' << s.bytes << '\t' << s.writes << '\t'
-          << (s.matched ? "ok" : "DIFFERS") << '\t' << (k < curses.size() ? curses[k].bytes : -1) << '\t'
-          << (k < cursesDefault.size() ? cursesDefault[k].bytes : -1) << '\t'
-          << (k < curses.size() ? curses[k].writes : -1) << '\t' << changed[k] << '\t'
-          << changedBytes[k] << '\t' << s.difference << (model.wroteFile[k] ? " (appends to TOLVEK.APP)" : "") << '\n';
-    }
+void WriteSteps(const std::string& path, const Results& r) {
+  std::ofstream out(path);
+  out << "step\tname\tours_bytes\tours_writes\tscreen\tncurses_bytes\tncurses_default_bytes\tncurses_writes"
+         "\tchanged_cells\tchanged_utf8_bytes\tnote\n";
+  for (std::size_t k = 0; k < r.session.steps.size(); ++k) {
+    const StepResult& s = r.session.steps[k];
+    out << k << '\t' << r.steps[k].name << '\t' << s.bytes << '\t' << s.writes << '\t'
+        << (s.matched ? "ok" : "DIFFERS") << '\t' << (k < r.curses.size() ? r.curses[k].bytes : -1) << '\t'
+        << (k < r.cursesDefault.size() ? r.cursesDefault[k].bytes : -1) << '\t'
+        << (k < r.curses.size() ? r.curses[k].writes : -1) << '\t' << r.changed[k] << '\t' << r.changedBytes[k]
+        << '\t' << s.difference << (r.model.wroteFile[k] ? " (appends to TOLVEK.APP)" : "") << '\n';
   }
+}
 
-  // The byte figures: the median over the steps of each kind.
-  auto bytesFigure = [&](StepKind kind, int source) {
-    std::vector<double> values;
-    bool valid = true;
-    for (std::size_t k = 0; k < session.steps.size(); ++k) {
-      if (steps[k].kind != kind) continue;
-      if (source == 0) values.push_back(static_cast<double>(session.steps[k].bytes)), valid &= session.steps[k].matched;
-      if (source == 1 && k < curses.size()) values.push_back(static_cast<double>(curses[k].bytes)), valid &= curses[k].matched;
-      if (source == 2 && k < cursesDefault.size())
-        values.push_back(static_cast<double>(cursesDefault[k].bytes)), valid &= cursesDefault[k].matched;
-      if (source == 3) values.push_back(static_cast<double>(changed[k]));
-      if (source == 4) values.push_back(static_cast<double>(changedBytes[k]));
-    }
-    return Figure{Median(values), valid};
-  };
-  auto writesFigure = [&](int source, bool maximum) {
-    std::vector<double> values;
-    bool valid = true;
-    for (std::size_t k = 0; k < session.steps.size(); ++k) {
-      if (model.wroteFile[k] || k + 1 == session.steps.size()) continue;  // file writes and the exit
-      if (source == 0 && session.steps[k].bytes > 0)
-        values.push_back(static_cast<double>(session.steps[k].writes)), valid &= session.steps[k].matched;
-      if (source == 1 && k < curses.size() && curses[k].bytes > 0) values.push_back(static_cast<double>(curses[k].writes));
-      if (source == 2 && k < cursesDefault.size() && cursesDefault[k].bytes > 0)
-        values.push_back(static_cast<double>(cursesDefault[k].writes));
-    }
-    if (values.empty()) return Figure{NAN, true};
-    return Figure{maximum ? *std::max_element(values.begin(), values.end()) : Median(values), valid};
-  };
-
+void PrintSummary(const Results& r) {
+  int matched = 0, peerMatched = 0, peerDefaultMatched = 0;
+  for (const auto& s : r.session.steps) matched += s.matched;
+  for (const auto& p : r.curses) peerMatched += p.matched;
+  for (const auto& p : r.cursesDefault) peerDefaultMatched += p.matched;
   std::printf("tolvek benchmark: %zu steps scripted, %zu run, %d screens matched the program's own grid\n",
-              steps.size(), session.steps.size(), matched);
-  std::printf("session: exit status %d, TOLVEK.APP %s (%zu bytes)%s\n", session.exitStatus,
-              session.fileSame ? "identical to the in-process run" : "DIFFERS from the in-process run",
-              session.fileBytes, model.ended ? "" : "; the program did not end within the script");
-  int peerMatched = 0, peerDefaultMatched = 0;
-  for (const auto& p : curses) peerMatched += p.matched;
-  for (const auto& p : cursesDefault) peerDefaultMatched += p.matched;
+              r.steps.size(), r.session.steps.size(), matched);
+  std::printf("session: exit status %d, TOLVEK.APP %s (%zu bytes)%s\n", r.session.exitStatus,
+              r.session.fileSame ? "identical to the in-process run" : "DIFFERS from the in-process run",
+              r.session.fileBytes, r.model.ended ? "" : "; the program did not end within the script");
   std::printf("ncurses peer: %d of %zu screens reproduced; with default colours %d of %zu\n", peerMatched,
-              curses.size(), peerDefaultMatched, cursesDefault.size());
+              r.curses.size(), peerDefaultMatched, r.cursesDefault.size());
   int shown = 0;
-  for (std::size_t k = 0; k < session.steps.size() && shown < 5; ++k)
-    if (!session.steps[k].matched)
-      std::printf("  screen differs at step %zu (%s): %s\n", k, steps[k].name.c_str(),
-                  session.steps[k].difference.c_str()),
-          ++shown;
+  for (std::size_t k = 0; k < r.session.steps.size() && shown < 5; ++k)
+    if (!r.session.steps[k].matched) {
+      std::printf("  screen differs at step %zu (%s): %s\n", k, r.steps[k].name.c_str(),
+                  r.session.steps[k].difference.c_str());
+      ++shown;
+    }
+}
+
+enum class Source { Tolvek, Curses, CursesDefault, Floor, FloorBytes };
+
+// A byte figure: the median over the steps of one kind.
+Figure BytesFigure(const Results& r, StepKind kind, Source source) {
+  std::vector<double> values;
+  bool valid = true;
+  auto add = [&](long long value, bool matched) {
+    values.push_back(static_cast<double>(value));
+    valid = valid && matched;
+  };
+  for (std::size_t k = 0; k < r.session.steps.size(); ++k) {
+    if (r.steps[k].kind != kind) continue;
+    switch (source) {
+      case Source::Tolvek: add(r.session.steps[k].bytes, r.session.steps[k].matched); break;
+      case Source::Curses: if (k < r.curses.size()) add(r.curses[k].bytes, r.curses[k].matched); break;
+      case Source::CursesDefault:
+        if (k < r.cursesDefault.size()) add(r.cursesDefault[k].bytes, r.cursesDefault[k].matched);
+        break;
+      case Source::Floor: add(r.changed[k], true); break;
+      case Source::FloorBytes: add(r.changedBytes[k], true); break;
+    }
+  }
+  return Figure{Median(values), valid};
+}
+
+// write() calls per frame: over the steps with output, leaving out those that also write the
+// application file, and the exit.
+Figure WritesFigure(const Results& r, Source source, bool most) {
+  std::vector<double> values;
+  bool valid = true;
+  for (std::size_t k = 0; k + 1 < r.session.steps.size(); ++k) {
+    if (r.model.wroteFile[k]) continue;
+    const StepResult& s = r.session.steps[k];
+    if (source == Source::Tolvek && s.bytes > 0) values.push_back(static_cast<double>(s.writes)), valid &= s.matched;
+    const std::vector<PeerStep>& peer = source == Source::Curses ? r.curses : r.cursesDefault;
+    if (source != Source::Tolvek && k < peer.size() && peer[k].bytes > 0)
+      values.push_back(static_cast<double>(peer[k].writes));
+  }
+  if (values.empty()) return Figure{NAN, true};
+  return Figure{most ? *std::max_element(values.begin(), values.end()) : Median(values), valid};
+}
+
+void PrintTable(const Results& r, const Options& options) {
   std::printf("\n| %-50s | %9s | %9s | %9s | %9s | %9s | %8s | %8s | %8s | %8s |\n", "figure", "tolvek", "ncurses",
               "ncurses dc", "floor", "floor B", "/ncurses", "/nc dc", "/floor", "/floor B");
   std::printf("|%s|", std::string(52, '-').c_str());
   for (int i = 0; i < 5; ++i) std::printf("%s|", std::string(11, '-').c_str());
   for (int i = 0; i < 4; ++i) std::printf("%s|", std::string(10, '-').c_str());
   std::printf("\n");
+  const Figure none{NAN, true};
+  const LiveResult& live = r.live;
+
   const struct {
     const char* name;
     StepKind kind;
@@ -582,30 +585,32 @@ int Main(int argc, char** argv) {
                   {"bytes: one echoed character (median)", StepKind::Echo},
                   {"bytes: paste of 255 characters", StepKind::Paste},
                   {"bytes: three arrows typed ahead (median)", StepKind::TypedAhead}};
-  const Figure none{NAN, true};
-  for (const auto& r : byteRows)
-    Row(r.name, bytesFigure(r.kind, 0), bytesFigure(r.kind, 1), bytesFigure(r.kind, 2), bytesFigure(r.kind, 3), 0,
-        bytesFigure(r.kind, 4));
-  {
-    // Typed-ahead keys should give one frame: one write() for the three keys.
-    std::vector<double> writes;
-    bool valid = true;
-    for (std::size_t k = 0; k < session.steps.size(); ++k)
-      if (steps[k].kind == StepKind::TypedAhead)
-        writes.push_back(static_cast<double>(session.steps[k].writes)), valid &= session.steps[k].matched;
-    Row("write() calls for three arrows typed ahead (most)",
-        Figure{writes.empty() ? NAN : *std::max_element(writes.begin(), writes.end()), valid}, none, none, Figure{1});
-  }
-  Row("write() calls per frame (median)", writesFigure(0, false), writesFigure(1, false), writesFigure(2, false),
-      Figure{1});
-  Row("write() calls per frame (most)", writesFigure(0, true), writesFigure(1, true), writesFigure(2, true), Figure{1});
+  for (const auto& row : byteRows)
+    Row(row.name, BytesFigure(r, row.kind, Source::Tolvek), BytesFigure(r, row.kind, Source::Curses),
+        BytesFigure(r, row.kind, Source::CursesDefault), BytesFigure(r, row.kind, Source::Floor), 0,
+        BytesFigure(r, row.kind, Source::FloorBytes));
+
+  // Typed-ahead keys should give one frame: one write() for the three keys.
+  std::vector<double> typedAhead;
+  bool typedAheadValid = true;
+  for (std::size_t k = 0; k < r.session.steps.size(); ++k)
+    if (r.steps[k].kind == StepKind::TypedAhead) {
+      typedAhead.push_back(static_cast<double>(r.session.steps[k].writes));
+      typedAheadValid = typedAheadValid && r.session.steps[k].matched;
+    }
+  Row("write() calls for three arrows typed ahead (most)",
+      Figure{typedAhead.empty() ? NAN : *std::max_element(typedAhead.begin(), typedAhead.end()), typedAheadValid},
+      none, none, Figure{1});
+  Row("write() calls per frame (median)", WritesFigure(r, Source::Tolvek, false),
+      WritesFigure(r, Source::Curses, false), WritesFigure(r, Source::CursesDefault, false), Figure{1});
+  Row("write() calls per frame (most)", WritesFigure(r, Source::Tolvek, true), WritesFigure(r, Source::Curses, true),
+      WritesFigure(r, Source::CursesDefault, true), Figure{1});
   auto firstWrites = [&](int j) {
     return Figure{live.firstFrameWrites[j] >= 0 ? static_cast<double>(live.firstFrameWrites[j]) : NAN, true};
   };
   Row("write() calls for the first frame on the pty", firstWrites(0), firstWrites(1), none, firstWrites(2));
-  auto stat = [](const Stats& s, double p) {
-    return Figure{s.values.empty() ? NAN : s.Percentile(p), s.lost == 0};
-  };
+
+  auto stat = [](const Stats& s, double p) { return Figure{s.values.empty() ? NAN : s.Percentile(p), s.lost == 0}; };
   Row("key-to-echo latency, median (ms)", stat(live.latency[0], 0.5), stat(live.latency[1], 0.5), none,
       stat(live.latency[2], 0.5), 3);
   Row("key-to-echo latency, 99th percentile (ms)", stat(live.latency[0], 0.99), stat(live.latency[1], 0.99), none,
@@ -613,11 +618,13 @@ int Main(int argc, char** argv) {
   Row("lone Esc to its effect in a field, median (ms)", stat(live.escape, 0.5), none, none, none, 3);
   Row("startup to first complete frame, median (ms)", stat(live.startup[0], 0.5), stat(live.startup[1], 0.5), none,
       stat(live.startup[2], 0.5), 3);
+
   auto peak = [&](int j) { return Figure{live.peakKiB[j] > 0 ? static_cast<double>(live.peakKiB[j]) : NAN, true}; };
   Row("peak RSS after first frame, idle, " + std::to_string(options.keys) + " keys (KiB)", peak(0), peak(1), none,
       peak(2));
   Row("peak RSS over the whole session (KiB)",
-      Figure{session.peakKiB > 0 ? static_cast<double>(session.peakKiB) : NAN, true}, none, none, none);
+      Figure{r.session.peakKiB > 0 ? static_cast<double>(r.session.peakKiB) : NAN, true}, none, none, none);
+
   auto idle = [](const Idle& i, bool ticks) {
     return Figure{i.valid ? static_cast<double>(ticks ? i.ticks : i.wakeUps) : NAN, true};
   };
@@ -630,6 +637,7 @@ int Main(int argc, char** argv) {
       idle(live.idleForm[1], true), none, idle(live.idleForm[2], true));
   Row("wake-ups, " + secs + " idle in a form field", live.oursInField ? idle(live.idleForm[0], false) : none,
       idle(live.idleForm[1], false), none, idle(live.idleForm[2], false));
+
   std::printf("\nlatency keys: tolvek %zu (%d lost), ncurses %zu (%d lost), floor %zu (%d lost); startups: %d each%s\n",
               live.latency[0].values.size(), live.latency[0].lost, live.latency[1].values.size(), live.latency[1].lost,
               live.latency[2].values.size(), live.latency[2].lost, options.startups,
@@ -637,11 +645,62 @@ int Main(int argc, char** argv) {
   std::printf("! = some screen this figure rests on did not match; not counted in the ratios\n");
   std::printf("ncurses dc = ncurses with use_default_colors(); /X = tolvek's figure divided by X's\n");
   std::printf("floor = cells that changed (bytes: the least a renderer must send); floor B = their UTF-8 bytes\n");
-  if (options.keep) {
-    std::ofstream(dir + "/session.out", std::ios::binary) << session.stream;
-    std::printf("work folder kept: %s (session.out, curses.out, curses-default.out, screens.bin)\n", dir.c_str());
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (arg == "--idle-seconds") options.idleSeconds = std::atoi(next().c_str());
+    else if (arg == "--keys") options.keys = std::atoi(next().c_str());
+    else if (arg == "--startups") options.startups = std::atoi(next().c_str());
+    else if (arg == "--steps") options.stepsFile = next();
+    else if (arg == "--keep") options.keep = true;
+    else if (arg == "--binary") options.binary = next();
+    else return std::nullopt;
   }
-  else std::filesystem::remove_all(dir);
+  return options;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  const std::optional<Options> parsed = ParseOptions(argc, argv);
+  if (!parsed) {
+    std::fprintf(stderr,
+                 "usage: %s [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep] [--binary PATH]\n",
+                 argv[0]);
+    return 2;
+  }
+  const Options& options = *parsed;
+  signal(SIGPIPE, SIG_IGN);
+  char dirTemplate[] = "/tmp/tolvek-bench-XXXXXX";
+  if (!mkdtemp(dirTemplate)) return 1;
+  const std::string dir = dirTemplate;
+  for (const char* sub : {"/model", "/session"}) std::filesystem::create_directories(dir + sub);
+
+  const std::vector<Step> steps = ScriptedSession();
+  const ModelRun model = RunModel(steps, dir + "/model");
+  Results r{steps, model, RunSession(options, steps, model, dir + "/session"), {}, {}, {}, {}, {}};
+
+  const std::vector<ScreenState> screens = PeerScreens(r.session, model);
+  const std::string screensFile = dir + "/screens.bin";
+  SaveScreens(screensFile, screens);
+  r.curses = ReplayWithCurses(options, screensFile, screens, dir + "/curses.out", false);
+  r.cursesDefault = ReplayWithCurses(options, screensFile, screens, dir + "/curses-default.out", true);
+  CountChanges(screens, r);
+  r.live = RunLive(options, steps, model, dir, screensFile);
+
+  if (!options.stepsFile.empty()) WriteSteps(options.stepsFile, r);
+  PrintSummary(r);
+  PrintTable(r, options);
+  if (options.keep) {
+    std::ofstream(dir + "/session.out", std::ios::binary) << r.session.stream;
+    std::printf("work folder kept: %s (session.out, curses.out, curses-default.out, screens.bin)\n", dir.c_str());
+  } else {
+    std::filesystem::remove_all(dir);
+  }
   return 0;
 }
 
