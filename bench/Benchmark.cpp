@@ -257,6 +257,8 @@ struct LiveResult {
   Stats startup[3];
   Stats latency[3];
   Stats escape;  // tolvek only: a lone Esc until the field is empty
+  // Per timed key (the Ctrl-U every 200 keys included): read() and write() calls, wake-ups.
+  double readsPerKey[3] = {NAN, NAN, NAN}, writesPerKey[3] = {NAN, NAN, NAN}, wakeUpsPerKey[3] = {NAN, NAN, NAN};
   Idle idleMenu[3], idleForm[3];
   long long peakKiB[3] = {0, 0, 0};
   long long firstFrameWrites[3] = {-1, -1, -1};  // write() calls up to the first frame, on the pty
@@ -382,6 +384,8 @@ LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const
 
   // Key-to-echo latency, one key to each in turn.
   constexpr int FieldRun = 200;
+  ProcessCounters beforeKeys[3];
+  for (int j = 0; j < 3; ++j) beforeKeys[j] = programs[j]->Counters();
   for (int i = 0; i < options.keys; ++i) {
     const int position = i % FieldRun;
     const char ch = static_cast<char>('a' + i % 26);
@@ -394,6 +398,14 @@ LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const
       else if (++result.latency[index].lost > 10)
         up[index] = false;
     }
+  }
+  for (int j = 0; j < 3; ++j) {
+    const double keys = static_cast<double>(result.latency[j].values.size());
+    if (!up[j] || keys == 0) continue;
+    const ProcessCounters after = programs[j]->Counters();
+    result.readsPerKey[j] = static_cast<double>(after.readCalls - beforeKeys[j].readCalls) / keys;
+    result.writesPerKey[j] = static_cast<double>(after.writeCalls - beforeKeys[j].writeCalls) / keys;
+    result.wakeUpsPerKey[j] = static_cast<double>(after.wakeUps - beforeKeys[j].wakeUps) / keys;
   }
   if (up[0] && result.oursInField) {
     ClearField(*programs[0], *screens[0]);
@@ -615,6 +627,13 @@ void PrintTable(const Results& r, const Options& options) {
       stat(live.latency[2], 0.5), 3);
   Row("key-to-echo latency, 99th percentile (ms)", stat(live.latency[0], 0.99), stat(live.latency[1], 0.99), none,
       stat(live.latency[2], 0.99), 3);
+  auto perKey = [](const double* values, int j) { return Figure{values[j], true}; };
+  Row("read() calls per echoed key", perKey(live.readsPerKey, 0), perKey(live.readsPerKey, 1), none,
+      perKey(live.readsPerKey, 2), 2);
+  Row("write() calls per echoed key", perKey(live.writesPerKey, 0), perKey(live.writesPerKey, 1), none,
+      perKey(live.writesPerKey, 2), 2);
+  Row("wake-ups per echoed key", perKey(live.wakeUpsPerKey, 0), perKey(live.wakeUpsPerKey, 1), none,
+      perKey(live.wakeUpsPerKey, 2), 2);
   Row("lone Esc to its effect in a field, median (ms)", stat(live.escape, 0.5), none, none, none, 3);
   Row("startup to first complete frame, median (ms)", stat(live.startup[0], 0.5), stat(live.startup[1], 0.5), none,
       stat(live.startup[2], 0.5), 3);

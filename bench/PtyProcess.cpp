@@ -112,7 +112,9 @@ long long Field(const std::string& text, const std::string& name) {
 ProcessCounters PtyProcess::Counters() const {
   ProcessCounters c;
   const std::string base = "/proc/" + std::to_string(pid_);
-  c.writeCalls = Field(ReadWhole(base + "/io"), "syscw:");
+  const std::string io = ReadWhole(base + "/io");
+  c.writeCalls = Field(io, "syscw:");
+  c.readCalls = Field(io, "syscr:");
   const std::string status = ReadWhole(base + "/status");
   c.wakeUps = Field(status, "\nvoluntary_ctxt_switches:") + Field(status, "nonvoluntary_ctxt_switches:");
   c.peakKiB = Field(status, "VmHWM:");
