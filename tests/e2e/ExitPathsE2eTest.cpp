@@ -128,6 +128,57 @@ INSTANTIATE_TEST_SUITE_P(
         ExitPath{"StopAndContinue", std::nullopt, StopAndContinue, ExitsZero, PersonalBytes + TrailerBytes, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Stopped and continued, or its window resized, while an answer is typed: the answer and the
+// cursor come back where they were, and typing goes on.
+class Interrupted : public testing::Test {
+ protected:
+  void SetUp() override {
+    session.Start();
+    ASSERT_TRUE(applicant.WaitForFirstMenu());
+    ASSERT_TRUE(applicant.ReadIntroduction());
+    ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
+    session.Send("Night");
+    ASSERT_TRUE(session.WaitForText(8, 36, "Night"));
+  }
+  testing::AssertionResult BackInTheField() {
+    return session.WaitUntil(
+        [this] {
+          const CursorState cursor = session.Cursor();
+          return session.Text(8, 36, 6) == "Night " && session.Text(5, 30, 17) == "    Personal Info" &&
+                 cursor.visible && cursor.row == 8 && cursor.column == 41;
+        },
+        "the form again with the cursor after \"Night\"");
+  }
+  void FinishAndCheckTheFile() {
+    applicant.Answer({"jar", "", "", "3", "", "", "", "05-14-1997"});
+    ASSERT_TRUE(applicant.WaitForConfirmation());
+    ASSERT_TRUE(applicant.Confirm(PersonalInfo));
+    ASSERT_TRUE(applicant.Quit());
+    EXPECT_EQ(session.FileBytes(), PersonalBytes + TrailerBytes);
+    EXPECT_TRUE(session.TerminalGivenBack());
+  }
+  VtermSession session;
+  Applicant applicant{session};
+};
+
+TEST_F(Interrupted, StoppedAndContinuedWhileTyping) {
+  session.Signal(SIGTSTP);
+  ASSERT_TRUE(session.WaitUntil([this] { return session.JobStopped(); }, "the job stopped"));
+  session.WriteToTerminal("\r\n[1]+  Stopped                 tolvek\r\n$ fg\r\n");
+  session.Signal(SIGCONT);
+  ASSERT_TRUE(BackInTheField());
+  EXPECT_FALSE(session.ScreenContains("Stopped"));
+  FinishAndCheckTheFile();
+}
+
+TEST_F(Interrupted, WindowTooSmallAndBigEnoughAgainWhileTyping) {
+  session.Resize(25, 60);
+  ASSERT_TRUE(session.WaitForText("at least 80x25"));
+  session.Resize(25, 80);
+  ASSERT_TRUE(BackInTheField());
+  FinishAndCheckTheFile();
+}
+
 TEST(TerminalGone, TheProgramEndsAtOnceAndHasNotBeenSpinning) {
   VtermSession session;
   session.Start();
