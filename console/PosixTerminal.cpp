@@ -64,36 +64,43 @@ void ClearNonBlocking(int fd) {
   if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-// write() until all is out; async-signal-safe.
-void WriteFully(int fd, const char* data, std::size_t size) {
-  int failures = 0;
-  while (size > 0 && failures < 100) {
+// Writes as much as the terminal takes within about a quarter of a second, without ever
+// blocking: the descriptor is non-blocking meanwhile and blocking again afterwards (which is also
+// how the shell wants it). Async-signal-safe; for the last writes of a program that is ending.
+void WriteBounded(int fd, const char* data, std::size_t size) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  for (int waits = 0; size > 0 && waits < 25;) {
     const ssize_t n = write(fd, data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      ++failures;
-    } else if (n < 0 && errno == EAGAIN) {
-      ClearNonBlocking(fd);
-      ++failures;
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 10);
+      ++waits;
     } else {
-      return;
+      break;
     }
   }
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-// Gives the terminal back from a signal handler: only async-signal-safe calls.
+// Gives the terminal back from a signal handler: only async-signal-safe calls. The modes come
+// first and without waiting for output to drain, so that they are back even if the terminal
+// no longer takes output.
 void RestoreFromHandler(bool forStop) {
   const int slot = shared.current;
-  if (shared.outFd >= 0) {
-    ClearNonBlocking(shared.outFd);
-    if (forStop)
-      WriteFully(shared.outFd, shared.stopRestore[slot], static_cast<std::size_t>(shared.stopRestoreLength[slot]));
-    else
-      WriteFully(shared.outFd, shared.restore[slot], static_cast<std::size_t>(shared.restoreLength[slot]));
+  if (shared.termiosFd >= 0) {
+    tcsetattr(shared.termiosFd, TCSANOW, &shared.saved);
+    tcflush(shared.termiosFd, TCIFLUSH);  // keys typed for the program do not go to the shell
   }
-  if (shared.termiosFd >= 0) tcsetattr(shared.termiosFd, TCSAFLUSH, &shared.saved);
+  if (shared.outFd >= 0) {
+    if (forStop)
+      WriteBounded(shared.outFd, shared.stopRestore[slot], static_cast<std::size_t>(shared.stopRestoreLength[slot]));
+    else
+      WriteBounded(shared.outFd, shared.restore[slot], static_cast<std::size_t>(shared.restoreLength[slot]));
+  }
 }
 
 void RaiseDefault(int signal) {
@@ -434,14 +441,15 @@ void PosixTerminal::Pause(int milliseconds) {
 bool PosixTerminal::WriteOut(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
+    if (stopSignal != 0) return false;  // asked to end: no frame is worth waiting for now
     const ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
-      continue;
+      if (stopSignal != 0) return false;  // asked to end while the terminal takes no output
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{out_, POLLOUT, 0};
-      poll(&p, 1, 1000);
+      if (poll(&p, 1, 1000) < 0 && errno == EINTR && stopSignal != 0) return false;
     } else {
       return false;
     }
@@ -479,11 +487,24 @@ void PosixTerminal::Close(const ScreenGrid& grid, const CursorView& cursor) {
       bytes += renderer_.Frame(grid, hidden);
       bytes += renderer_.Restore(cursor.row, cursor.column);
     }
-    // The last writes must not be lost to a non-blocking descriptor shared with someone else.
-    ClearNonBlocking(out_);
-    WriteOut(bytes);
+    if (stopSignal != 0) {
+      // Ending on a signal: the terminal may have stopped taking output; never wait for it.
+      WriteBounded(out_, bytes.data(), bytes.size());
+    } else {
+      // The last writes must not be lost to a non-blocking descriptor shared with someone else.
+      ClearNonBlocking(out_);
+      if (!WriteOut(bytes)) outputGone_ = true;
+    }
   }
-  if (termiosFd_ >= 0) tcsetattr(termiosFd_, TCSAFLUSH, &saved_);
+  if (termiosFd_ >= 0) {
+    if (outputGone_ || stopSignal != 0) {
+      // Output may be stuck or gone: do not wait for it to drain.
+      tcsetattr(termiosFd_, TCSANOW, &saved_);
+      tcflush(termiosFd_, TCIFLUSH);
+    } else {
+      tcsetattr(termiosFd_, TCSAFLUSH, &saved_);
+    }
+  }
   UninstallHandlers();
   shared.outFd = -1;
   shared.termiosFd = -1;

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include "console/ProgramStop.h"
 
@@ -231,6 +235,36 @@ TEST(PosixTerminalTest, EndingSignalStopsTheNextWaitAndIsReported) {
   EXPECT_THROW(terminal.WaitForInput(), TerminalGone);
   EXPECT_EQ(terminal.StopSignal(), SIGTERM);
   terminal.Close(SomeScreen(), CursorView{});
+  EXPECT_TRUE(SameModes(before, ModesOf(pty.Slave())));
+}
+
+TEST(PosixTerminalTest, EndingSignalWhileTheTerminalTakesNoOutput) {
+  PseudoTerminal pty;  // nobody reads it: once its buffer is full, every write blocks
+  const termios before = ModesOf(pty.Slave());
+  PosixTerminal terminal(pty.Slave(), pty.Slave());
+  const pthread_t self = pthread_self();
+  std::thread sender([self] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pthread_kill(self, SIGTERM);
+  });
+  ScreenGrid frames[2];
+  for (int f = 0; f < 2; ++f)
+    for (int r = 1; r <= ScreenRows; ++r) {
+      frames[f].MoveCursor(r, 1);
+      frames[f].Print(Text(80, f == 0 ? '\xb0' : '\xb2'), PrintEnding::Stay);
+    }
+  bool gone = false;
+  for (int i = 0; i < 100000 && !gone; ++i) {
+    try {
+      terminal.Present(frames[i % 2], CursorView{});
+    } catch (const TerminalGone&) {
+      gone = true;
+    }
+  }
+  sender.join();
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(terminal.StopSignal(), SIGTERM);
+  terminal.Close(frames[0], CursorView{});  // returns although the output is stuck
   EXPECT_TRUE(SameModes(before, ModesOf(pty.Slave())));
 }
 
