@@ -242,8 +242,9 @@ struct Stats {
     if (values.empty()) return NAN;
     std::vector<double> v = values;
     std::sort(v.begin(), v.end());
-    const std::size_t i = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
-    return v[std::min(i, v.size() - 1)];
+    // The smallest value with at least a share p of all values at or below it (p 0: the least).
+    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())));
+    return v[std::min(rank == 0 ? 0 : rank - 1, v.size() - 1)];
   }
   double Median() const { return Percentile(0.5); }
 };
@@ -637,6 +638,8 @@ void PrintTable(const Results& r, const Options& options) {
   Row("lone Esc to its effect in a field, median (ms)", stat(live.escape, 0.5), none, none, none, 3);
   Row("startup to first complete frame, median (ms)", stat(live.startup[0], 0.5), stat(live.startup[1], 0.5), none,
       stat(live.startup[2], 0.5), 3);
+  Row("startup to first complete frame, fastest (ms)", stat(live.startup[0], 0), stat(live.startup[1], 0), none,
+      stat(live.startup[2], 0), 3);
 
   auto peak = [&](int j) { return Figure{live.peakKiB[j] > 0 ? static_cast<double>(live.peakKiB[j]) : NAN, true}; };
   Row("peak RSS after first frame, idle, " + std::to_string(options.keys) + " keys (KiB)", peak(0), peak(1), none,
