@@ -215,7 +215,7 @@ class TmuxPane : public testing::Test {
   }
   std::string RunTmux(const std::string& arguments) {
     const std::string command =
-        "LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1";
+        "env -u TMUX LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1";
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[4096];
