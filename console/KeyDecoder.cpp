@@ -272,6 +272,9 @@ Text CsiKey(std::string_view parameters, std::string_view intermediates, char fi
     case '^': return SequenceKey(Introducer::Csi, first, '~', modifierParam, CtrlBit);                // rxvt
     case '@': return SequenceKey(Introducer::Csi, first, '~', modifierParam, CtrlBit | ShiftBit);     // rxvt
     default:
+      // Older terminals send the modifier as the only parameter of a cursor key (ESC [5D).
+      if (values->size() == 1 && first > 1 && std::string_view("ABCDHF").find(final) != std::string_view::npos)
+        return SequenceKey(Introducer::Csi, 0, final, first, 0);
       if (first > 1) return {};
       return SequenceKey(Introducer::Csi, 0, final, modifierParam, 0);
   }

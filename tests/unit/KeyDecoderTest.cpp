@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Ss3Arrows", E + "OA" + E + "OB" + E + "OD" + E + "OC", {Ext(72), Ext(80), Ext(75), Ext(77)}},
         KeyCase{"ShiftArrowsArePlain", E + "[1;2A" + E + "[a", {Ext(72), Ext(72)}},
         KeyCase{"CtrlLeftRight", E + "[1;5D" + E + "[1;5C", {Ext(115), Ext(116)}},
+        KeyCase{"OldModifierOnlyForms", E + "[5D" + E + "[5C" + E + "[5F" + E + "[2A", {Ext(115), Ext(116), Ext(117), Ext(72)}},
         KeyCase{"RxvtCtrlArrows", E + "Od" + E + "Oc", {Ext(115), Ext(116)}},
         KeyCase{"OldXtermModifiedSs3", E + "O5D" + E + "O2P", {Ext(115), Ext(84)}},
         KeyCase{"CtrlUpHasNoPcCode", E + "[1;5A" + "x", {"x"}},
