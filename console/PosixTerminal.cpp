@@ -248,6 +248,8 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd)
   // LF is a plain move down only where output post-processing has been switched off here.
   options.lineFeedMovesDown = outputIsTerminal_ && termiosFd_ >= 0 && SameDevice(termiosFd_, out_);
   options.eraseUsesBackground = EraseUsesBackground();
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && std::strcmp(term, "linux") == 0) options.cursorShapeControl = CursorShapeControl::LinuxConsole;
   renderer_.SetOptions(options);
   UpdateWindowSize();
 }
@@ -417,7 +419,7 @@ void PosixTerminal::Present(const ScreenGrid& grid, const CursorView& cursor) {
 }
 
 void PosixTerminal::PublishRestore(const CursorView& cursor) {
-  const std::string shape = renderer_.ShapeChanged() ? "\x1b[0 q" : "";
+  const std::string shape = renderer_.ShapeChanged() ? renderer_.ShapeReset() : "";
   const int slot = 1 - shared.current;
   CopySlot(shared.restore[slot], shared.restoreLength[slot],
            "\x1b[0m" + CursorPosition(cursor.row, cursor.column) + shape + "\x1b[?25h");

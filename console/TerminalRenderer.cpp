@@ -52,8 +52,11 @@ std::string TerminalRenderer::Frame(const ScreenGrid& grid, const CursorView& cu
   if (cursor.visible) {
     MoveTo(out, cursor.row, std::min(cursor.column, ScreenColumns));
     if (shape_ != cursor.shape) {
-      // DECSCUSR: 3 blinking underline, 1 blinking block, as the PC cursor blinks.
-      out += cursor.shape == CursorShape::Underline ? "\x1b[3 q" : "\x1b[1 q";
+      const bool underline = cursor.shape == CursorShape::Underline;
+      if (options_.cursorShapeControl == CursorShapeControl::LinuxConsole)
+        out += underline ? "\x1b[?2c" : "\x1b[?4c";  // underline; lower half
+      else
+        out += underline ? "\x1b[3 q" : "\x1b[1 q";  // DECSCUSR, blinking as the PC cursor blinks
       shape_ = cursor.shape;
       shapeSent_ = true;
     }
@@ -68,11 +71,16 @@ std::string TerminalRenderer::Frame(const ScreenGrid& grid, const CursorView& cu
 std::string TerminalRenderer::Restore(int row, int column) {
   std::string out = "\x1b[0m";  // SGR 0: the terminal's own colours
   MoveTo(out, row, std::clamp(column, 1, ScreenColumns));
-  if (shapeSent_) out += "\x1b[0 q";  // DECSCUSR 0: the terminal's own cursor shape
+  if (shapeSent_) out += ShapeReset();
   out += "\x1b[?25h";
   Invalidate();
   shapeSent_ = false;
   return out;
+}
+
+std::string TerminalRenderer::ShapeReset() const {
+  // The terminal's own shape: DECSCUSR 0, or the Linux console's default size.
+  return options_.cursorShapeControl == CursorShapeControl::LinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
 }
 
 // Clears the whole terminal in black, so that every cell of the grid starts as a black blank.

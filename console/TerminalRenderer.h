@@ -22,11 +22,18 @@
 
 namespace tolvek {
 
+// How the terminal is told the cursor's shape.
+enum class CursorShapeControl {
+  Decscusr,      // CSI n SP q: xterm and nearly every emulator since
+  LinuxConsole,  // CSI ? n c: the Linux console's cursor size, which has no DECSCUSR
+};
+
 struct RendererOptions {
   bool utf8 = true;                 // glyphs as UTF-8; otherwise ASCII stand-ins
   bool lineFeedMovesDown = true;    // LF is a plain move down (output post-processing is off)
   bool eraseUsesBackground = true;  // EL fills with the current background (bce)
   int terminalColumns = ScreenColumns;
+  CursorShapeControl cursorShapeControl = CursorShapeControl::Decscusr;
 };
 
 // The ANSI colour number (0 to 7) of a PC colour number (0 to 7).
@@ -52,6 +59,8 @@ class TerminalRenderer {
 
   // True once a cursor shape has been sent, so the exit must reset it.
   bool ShapeChanged() const { return shapeSent_; }
+  // The sequence that gives the cursor back its own shape.
+  std::string ShapeReset() const;
 
  private:
   struct Pen {

@@ -371,6 +371,20 @@ TEST(TerminalRendererTest, RestoreGivesTheTerminalBack) {
   EXPECT_TRUE(ShowsGrid(emulator, grid));
 }
 
+TEST(TerminalRendererTest, LinuxConsoleGetsItsOwnCursorSizes) {
+  RendererOptions options;
+  options.cursorShapeControl = CursorShapeControl::LinuxConsole;
+  TerminalRenderer renderer(options);
+  ScreenGrid grid;
+  const std::string underline = renderer.Frame(grid, CursorView{true, CursorShape::Underline, 1, 1});
+  const std::string block = renderer.Frame(grid, CursorView{true, CursorShape::Block, 1, 1});
+  EXPECT_NE(underline.find("\x1b[?2c"), std::string::npos);
+  EXPECT_NE(block.find("\x1b[?4c"), std::string::npos);
+  const std::string restore = renderer.Restore(1, 1);
+  EXPECT_NE(restore.find("\x1b[?0c"), std::string::npos);
+  for (const std::string& bytes : {underline, block, restore}) EXPECT_EQ(bytes.find(" q"), std::string::npos);
+}
+
 TEST(TerminalRendererTest, ShapeIsNotResetWhenItWasNeverChanged) {
   TerminalRenderer renderer;
   ScreenGrid grid;
