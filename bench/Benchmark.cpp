@@ -127,7 +127,8 @@ SessionResult RunSession(const Options& options, const std::vector<Step>& steps,
     StepResult r;
     result.stream += c.bytes;
     r.bytes = static_cast<long long>(c.bytes.size());
-    r.writes = program.Ended() ? 0 : program.Counters().writeCalls - before.writeCalls;
+    const ProcessCounters after = program.Counters();
+    r.writes = after.callsKnown && before.callsKnown ? after.writeCalls - before.writeCalls : -1;
     r.matched = c.matched;
     if (!c.matched) r.difference = Compare(model.screens[k], c.screen).Describe(model.screens[k], c.screen);
     r.screen = c.screen;
@@ -360,7 +361,8 @@ LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const
     // A program whose screen is wrong still runs: wait for its first frame to be over instead.
     up[j] = StartUntilFirstFrame(*programs[j], *screens[j], first).has_value() ||
             (Collect(*programs[j], *screens[j], first), !programs[j]->Ended());
-    if (up[j]) result.firstFrameWrites[j] = programs[j]->Counters().writeCalls;
+    const ProcessCounters counters = programs[j]->Counters();
+    if (up[j] && counters.callsKnown) result.firstFrameWrites[j] = counters.writeCalls;
   }
   auto idle = [&](Idle* into) {
     ProcessCounters before[3];
@@ -404,9 +406,10 @@ LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const
     const double keys = static_cast<double>(result.latency[j].values.size());
     if (!up[j] || keys == 0) continue;
     const ProcessCounters after = programs[j]->Counters();
+    result.wakeUpsPerKey[j] = static_cast<double>(after.wakeUps - beforeKeys[j].wakeUps) / keys;
+    if (!after.callsKnown || !beforeKeys[j].callsKnown) continue;
     result.readsPerKey[j] = static_cast<double>(after.readCalls - beforeKeys[j].readCalls) / keys;
     result.writesPerKey[j] = static_cast<double>(after.writeCalls - beforeKeys[j].writeCalls) / keys;
-    result.wakeUpsPerKey[j] = static_cast<double>(after.wakeUps - beforeKeys[j].wakeUps) / keys;
   }
   if (up[0] && result.oursInField) {
     ClearField(*programs[0], *screens[0]);
@@ -570,9 +573,11 @@ Figure WritesFigure(const Results& r, Source source, bool most) {
   for (std::size_t k = 0; k + 1 < r.session.steps.size(); ++k) {
     if (r.model.wroteFile[k]) continue;
     const StepResult& s = r.session.steps[k];
-    if (source == Source::Tolvek && s.bytes > 0) values.push_back(static_cast<double>(s.writes)), valid &= s.matched;
+    // A negative count: the kernel did not tell.
+    if (source == Source::Tolvek && s.bytes > 0 && s.writes >= 0)
+      values.push_back(static_cast<double>(s.writes)), valid &= s.matched;
     const std::vector<PeerStep>& peer = source == Source::Curses ? r.curses : r.cursesDefault;
-    if (source != Source::Tolvek && k < peer.size() && peer[k].bytes > 0)
+    if (source != Source::Tolvek && k < peer.size() && peer[k].bytes > 0 && peer[k].writes >= 0)
       values.push_back(static_cast<double>(peer[k].writes));
   }
   if (values.empty()) return Figure{NAN, true};
@@ -607,7 +612,7 @@ void PrintTable(const Results& r, const Options& options) {
   std::vector<double> typedAhead;
   bool typedAheadValid = true;
   for (std::size_t k = 0; k < r.session.steps.size(); ++k)
-    if (r.steps[k].kind == StepKind::TypedAhead) {
+    if (r.steps[k].kind == StepKind::TypedAhead && r.session.steps[k].writes >= 0) {
       typedAhead.push_back(static_cast<double>(r.session.steps[k].writes));
       typedAheadValid = typedAheadValid && r.session.steps[k].matched;
     }

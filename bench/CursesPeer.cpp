@@ -81,16 +81,17 @@ std::vector<ScreenState> LoadScreens(const char* path, std::size_t most) {
   return screens;
 }
 
+// write() calls so far, or -1 when the kernel does not tell.
 long long WriteCalls() {
   char buffer[1024];
   const int fd = open("/proc/self/io", O_RDONLY);
-  if (fd < 0) return 0;
+  if (fd < 0) return -1;
   const ssize_t n = read(fd, buffer, sizeof buffer - 1);
   close(fd);
-  if (n <= 0) return 0;
+  if (n <= 0) return -1;
   buffer[n] = 0;
   const char* at = std::strstr(buffer, "syscw:");
-  return at ? std::atoll(at + 6) : 0;
+  return at ? std::atoll(at + 6) : -1;
 }
 
 int Replay(const std::vector<ScreenState>& screens, const char* outPath) {
@@ -110,7 +111,8 @@ int Replay(const std::vector<ScreenState>& screens, const char* outPath) {
     Draw(s);
     std::fflush(out);
     fstat(fileno(out), &st);
-    counts.emplace_back(static_cast<long long>(st.st_size) - before, WriteCalls() - calls);
+    const long long callsAfter = WriteCalls();
+    counts.emplace_back(static_cast<long long>(st.st_size) - before, calls < 0 || callsAfter < 0 ? -1 : callsAfter - calls);
     before = st.st_size;
   }
   endwin();

@@ -115,6 +115,7 @@ ProcessCounters PtyProcess::Counters() const {
   const std::string io = ReadWhole(base + "/io");
   c.writeCalls = Field(io, "syscw:");
   c.readCalls = Field(io, "syscr:");
+  c.callsKnown = io.find("syscw:") != std::string::npos;
   const std::string status = ReadWhole(base + "/status");
   c.wakeUps = Field(status, "\nvoluntary_ctxt_switches:") + Field(status, "nonvoluntary_ctxt_switches:");
   c.peakKiB = Field(status, "VmHWM:");

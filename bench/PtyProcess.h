@@ -16,6 +16,7 @@ using Clock = std::chrono::steady_clock;
 struct ProcessCounters {
   long long writeCalls = 0;  // syscw of /proc/<pid>/io
   long long readCalls = 0;   // syscr of /proc/<pid>/io
+  bool callsKnown = false;   // /proc/<pid>/io could be read (some kernels hide it)
   long long cpuTicks = 0;    // utime + stime of /proc/<pid>/stat
   long long wakeUps = 0;     // voluntary + involuntary context switches
   long long peakKiB = 0;     // VmHWM of /proc/<pid>/status
