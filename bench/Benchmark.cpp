@@ -104,8 +104,20 @@ struct StepResult {
   ScreenState screen;
 };
 
+// How the terminal was left when the program ended.
+struct Aftermath {
+  bool checked = false;
+  bool penPlain = false;        // SGR 0: the terminal's own colours
+  bool cursorKeysPlain = false; // Down sends CSI B again
+  bool pastePlain = false;      // bracketed paste is off
+  bool cursorShown = false;
+  bool mainScreen = false;      // what the program showed last is still there (no alternate screen)
+  int defaultColourCells = 0;   // cells of the last frame before Quit that show default colours
+};
+
 struct SessionResult {
   std::vector<StepResult> steps;
+  Aftermath after;
   std::string stream;  // everything the program wrote, all steps in order
   int exitStatus = -2;
   long long peakKiB = 0;
@@ -121,7 +133,10 @@ SessionResult RunSession(const Options& options, const std::vector<Step>& steps,
   const std::size_t count = std::min(steps.size(), model.screens.size());
   for (std::size_t k = 0; k < count; ++k) {
     const ProcessCounters before = program.Counters();
-    if (k == count - 1) result.peakKiB = before.peakKiB;
+    if (k == count - 1) {
+      result.peakKiB = before.peakKiB;
+      result.after.defaultColourCells = vt.CellsOnDefaultColours();
+    }
     if (k > 0) program.Send(StepBytes(vt, steps[k]));
     Collected c = Collect(program, vt, model.screens[k]);
     StepResult r;
@@ -139,6 +154,14 @@ SessionResult RunSession(const Options& options, const std::vector<Step>& steps,
   for (int i = 0; i < 100 && !program.Ended(); ++i) program.Read(rest, 20);
   if (program.Ended()) {
     result.exitStatus = program.Wait();
+    Aftermath& a = result.after;
+    a.checked = true;
+    a.penPlain = vt.PenIsPlain();
+    a.cursorKeysPlain = vt.KeyBytes(Key{Key::Down}) == "\x1b[B";
+    a.pastePlain = vt.PasteBytes("x") == "x";
+    const ScreenState last = vt.Snapshot();
+    a.cursorShown = last.cursorVisible != 0;
+    a.mainScreen = !result.steps.empty() && result.steps.back().matched;
   } else {
     program.Kill();
     result.exitStatus = -1;
@@ -529,6 +552,13 @@ void PrintSummary(const Results& r) {
   std::printf("session: exit status %d, TOLVEK.APP %s (%zu bytes)%s\n", r.session.exitStatus,
               r.session.fileSame ? "identical to the in-process run" : "DIFFERS from the in-process run",
               r.session.fileBytes, r.model.ended ? "" : "; the program did not end within the script");
+  const Aftermath& a = r.session.after;
+  auto yes = [](bool b) { return b ? "yes" : "NO"; };
+  if (a.checked)
+    std::printf("terminal after the exit: colours reset %s, cursor shown %s, cursor keys plain %s, bracketed paste "
+                "off %s, exit text left on screen %s; cells on the terminal's default colours before Quit: %d\n",
+                yes(a.penPlain), yes(a.cursorShown), yes(a.cursorKeysPlain), yes(a.pastePlain), yes(a.mainScreen),
+                a.defaultColourCells);
   std::printf("ncurses peer: %d of %zu screens reproduced; with default colours %d of %zu\n", peerMatched,
               r.curses.size(), peerDefaultMatched, r.cursesDefault.size());
   int shown = 0;

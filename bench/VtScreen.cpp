@@ -116,6 +116,29 @@ StateCell VtScreen::CellAt(int row, int column) const {
   return out;
 }
 
+bool VtScreen::PenIsPlain() const {
+  VTermValue fg, bg, bold, blink, reverse;
+  vterm_state_get_penattr(state_, VTERM_ATTR_FOREGROUND, &fg);
+  vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &bg);
+  vterm_state_get_penattr(state_, VTERM_ATTR_BOLD, &bold);
+  vterm_state_get_penattr(state_, VTERM_ATTR_BLINK, &blink);
+  vterm_state_get_penattr(state_, VTERM_ATTR_REVERSE, &reverse);
+  return VTERM_COLOR_IS_DEFAULT_FG(&fg.color) && VTERM_COLOR_IS_DEFAULT_BG(&bg.color) && !bold.boolean &&
+         !blink.boolean && !reverse.boolean;
+}
+
+int VtScreen::CellsOnDefaultColours() const {
+  int count = 0;
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Columns; ++c) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+      const bool glyph = cell.chars[0] != 0 && cell.chars[0] != ' ';
+      if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) || (glyph && VTERM_COLOR_IS_DEFAULT_FG(&cell.fg))) ++count;
+    }
+  return count;
+}
+
 ScreenState VtScreen::Snapshot() const {
   ScreenState s;
   for (int r = 1; r <= Rows; ++r)

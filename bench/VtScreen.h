@@ -39,6 +39,11 @@ class VtScreen {
   std::string PasteBytes(std::string_view text);
   // Answers the terminal made to queries since the last call.
   std::string TakeAnswers();
+  // Whether the pen is back to the terminal's own colours and plain text (as after SGR 0).
+  bool PenIsPlain() const;
+  // Cells that show the terminal's default foreground (of a character) or background: on a
+  // terminal whose defaults are not light grey on black they would look different.
+  int CellsOnDefaultColours() const;
 
  private:
   static void Output(const char* bytes, std::size_t length, void* self);

@@ -90,6 +90,20 @@ TEST(ScreenComparison, EmulatorShowsWhatWasWrittenAndWhereTheCursorIs) {
   EXPECT_TRUE(Compare(want, vt.Snapshot()).Same()) << Compare(want, vt.Snapshot()).Describe(want, vt.Snapshot());
 }
 
+TEST(EmulatorState, PenAndDefaultColoursAsTheProgramLeftThem) {
+  VtScreen vt;
+  EXPECT_TRUE(vt.PenIsPlain());
+  EXPECT_EQ(vt.CellsOnDefaultColours(), Rows * Columns);
+  vt.Feed("\x1b[37;40m\x1b[2J");  // explicit light grey on black, and the screen erased in it
+  EXPECT_FALSE(vt.PenIsPlain());
+  EXPECT_EQ(vt.CellsOnDefaultColours(), 0);
+  vt.Feed("\x1b[0mA");  // a character in the terminal's own colours
+  EXPECT_TRUE(vt.PenIsPlain());
+  EXPECT_EQ(vt.CellsOnDefaultColours(), 1);
+  vt.Feed("\x1b[1m");
+  EXPECT_FALSE(vt.PenIsPlain());
+}
+
 TEST(Cp437, GlyphsOfTheProgramsOwnCharacters) {
   EXPECT_EQ(UnicodeFromCp437(' '), 0x20u);
   EXPECT_EQ(UnicodeFromCp437('A'), 0x41u);
