@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "tests/e2e/Applicant.h"
 #include "tests/e2e/Screens.h"
 #include "tests/e2e/VtermSession.h"
 
@@ -66,6 +67,27 @@ TEST(TerminalEnd, QuitLeavesTheCursorBelowTheExitText) {
   // EndProgram's place: column 1 of the row after the empty line that follows the text.
   EXPECT_EQ(session.Cursor().row, 4);
   EXPECT_EQ(session.Cursor().column, 1);
+}
+
+// Overwrite mode shows an underline, insert mode a block; the end gives the terminal its own shape.
+TEST(CursorShapes, FollowInsertModeAndAreResetAtTheEnd) {
+  VtermSession session;
+  Applicant applicant(session);
+  session.Start();
+  ASSERT_TRUE(applicant.WaitForFirstMenu());
+  ASSERT_TRUE(applicant.ReadIntroduction());
+  ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().visible; }, "the cursor shown in the first field"));
+  EXPECT_EQ(session.Cursor().shape, 2) << "underline";
+  session.Send("\x1b[2~");  // Ins
+  EXPECT_TRUE(session.WaitUntil([&] { return session.Cursor().shape == 1; }, "a block cursor in insert mode"));
+  session.Send("\x1b[2~");
+  EXPECT_TRUE(session.WaitUntil([&] { return session.Cursor().shape == 2; }, "the underline again"));
+  session.Send(CtrlC);
+  for (int attempt = 0; attempt < 25 && !session.WaitForExit(200ms); ++attempt) session.Send("x");
+  ASSERT_FALSE(session.Running());
+  EXPECT_TRUE(TerminalGivenBack(session));
+  EXPECT_EQ(session.Cursor().shape, 1) << "the terminal's own shape (DECSCUSR 0)";
 }
 
 TEST(SmallWindow, ShowsTheSizeNeededReadsKeysAndLeavesTheExitText) {
