@@ -12,6 +12,8 @@
 //   --startups      starts of each program (20)        --steps     per-step figures as TSV to FILE
 //   --keep          keep the work folder (screens, the peer's output) and print its path
 //   --binary        the tolvek to measure (the one built beside the benchmark)
+// Exit status 0 when every screen matched, the program ended with 0 and TOLVEK.APP was right;
+// 1 otherwise. The figures never decide it.
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -758,7 +760,11 @@ int Main(int argc, char** argv) {
   } else {
     std::filesystem::remove_all(dir);
   }
-  return 0;
+  // The figures are only reported; the checks decide the exit status.
+  bool correct = r.session.exitStatus == 0 && r.session.fileSame && model.ended &&
+                 r.session.steps.size() == steps.size();
+  for (const StepResult& s : r.session.steps) correct = correct && s.matched;
+  return correct ? 0 : 1;
 }
 
 }  // namespace tolvek::bench

@@ -28,7 +28,10 @@ fi
 build=${BUILD_DIR:-$top/build-bench}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVEK_BUILD_BENCH=ON -DTOLVEK_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target tolvek_bench tolvek_bench_render >/dev/null
-"$build/bench/tolvek_bench" "$@"
+status=0
+"$build/bench/tolvek_bench" "$@" || status=$?
 echo
 echo "The renderer alone, in process (CPU time per frame of the session's grids):"
 "$build/bench/tolvek_bench_render" --benchmark_min_time=0.2 2>/dev/null
+# Non-zero when a screen, the exit status or TOLVEK.APP did not check out.
+exit "$status"
