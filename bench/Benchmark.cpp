@@ -640,6 +640,30 @@ void PrintTable(const Results& r, const Options& options) {
         BytesFigure(r, row.kind, Source::CursesDefault), BytesFigure(r, row.kind, Source::Floor), 0,
         BytesFigure(r, row.kind, Source::FloorBytes));
 
+  // The whole session, every step summed.
+  auto total = [&](Source source) {
+    double sum = 0;
+    bool valid = true;
+    for (std::size_t k = 0; k < r.session.steps.size(); ++k) {
+      auto add = [&](long long bytes, bool matched) {
+        sum += static_cast<double>(bytes);
+        valid = valid && matched;
+      };
+      switch (source) {
+        case Source::Tolvek: add(r.session.steps[k].bytes, r.session.steps[k].matched); break;
+        case Source::Curses: if (k < r.curses.size()) add(r.curses[k].bytes, r.curses[k].matched); break;
+        case Source::CursesDefault:
+          if (k < r.cursesDefault.size()) add(r.cursesDefault[k].bytes, r.cursesDefault[k].matched);
+          break;
+        case Source::Floor: add(r.changed[k], true); break;
+        case Source::FloorBytes: add(r.changedBytes[k], true); break;
+      }
+    }
+    return Figure{sum, valid};
+  };
+  Row("bytes: the whole session", total(Source::Tolvek), total(Source::Curses), total(Source::CursesDefault),
+      total(Source::Floor), 0, total(Source::FloorBytes));
+
   // Typed-ahead keys should give one frame: one write() for the three keys.
   std::vector<double> typedAhead;
   bool typedAheadValid = true;

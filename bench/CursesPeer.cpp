@@ -112,7 +112,8 @@ int Replay(const std::vector<ScreenState>& screens, const char* outPath) {
     std::fflush(out);
     fstat(fileno(out), &st);
     const long long callsAfter = WriteCalls();
-    counts.emplace_back(static_cast<long long>(st.st_size) - before, calls < 0 || callsAfter < 0 ? -1 : callsAfter - calls);
+    counts.emplace_back(static_cast<long long>(st.st_size) - before,
+                        calls < 0 || callsAfter < 0 ? -1 : callsAfter - calls);
     before = st.st_size;
   }
   endwin();

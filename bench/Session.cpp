@@ -25,8 +25,9 @@ void Add(std::vector<Step>& steps, const std::string& name, StepKind kind, std::
 
 // An answer typed key by key, then Enter.
 void Answer(std::vector<Step>& steps, const std::string& form, int field, const std::string& text) {
-  for (char c : text) Add(steps, form + " field " + std::to_string(field) + " '" + c + "'", StepKind::Echo, {Char(c)});
-  Add(steps, form + " field " + std::to_string(field) + " Enter", StepKind::Other, {Key{Key::Enter}});
+  const std::string name = form + " field " + std::to_string(field);
+  for (char c : text) Add(steps, name + " '" + c + "'", StepKind::Echo, {Char(c)});
+  Add(steps, name + " Enter", StepKind::Other, {Key{Key::Enter}});
 }
 
 void Moves(std::vector<Step>& steps, Key::Kind direction, int count) {
@@ -46,7 +47,8 @@ struct FormScript {
 
 void Form(std::vector<Step>& steps, const FormScript& form, bool redo = false) {
   Add(steps, "menu Enter: " + form.name, StepKind::Redraw, {Key{Key::Enter}});
-  for (std::size_t i = 0; i < form.answers.size(); ++i) Answer(steps, form.name, static_cast<int>(i + 1), form.answers[i]);
+  for (std::size_t i = 0; i < form.answers.size(); ++i)
+    Answer(steps, form.name, static_cast<int>(i + 1), form.answers[i]);
   if (redo) {
     Reply(steps, form.name, 'n');
     for (std::size_t i = 0; i < form.answers.size(); ++i)
