@@ -84,7 +84,12 @@ std::string TerminalRenderer::ShapeReset() const {
 }
 
 // Clears the whole terminal in black, so that every cell of the grid starts as a black blank.
+// First it undoes what another program may have left set and would garble every frame: SI and
+// ESC ( B select ASCII in G0, IRM off (write over, not insert), DECOM off and DECSTBM without
+// parameters (the whole screen, counted from the top; this also homes the cursor).
 void TerminalRenderer::ClearTerminal(std::string& out) {
+  out += "\x0f\x1b(B\x1b[4l\x1b[?6l\x1b[r";
+  cursorKnown_ = false;
   SetBackground(out, 0);
   out += "\x1b[2J";  // ED 2, in the current background
   shown_.fill(Cell{' ', static_cast<std::uint8_t>(pen_->foreground), false, 0});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <cstdio>
 #include <functional>
 #include <regex>
 #include <string>
@@ -60,6 +61,12 @@ class Emulator {
   VTermScreenCallbacks callbacks_{};
 };
 
+std::string CodePoint(uint32_t cp) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+  return buffer;
+}
+
 int PaletteIndex(int pcColour) { return pcColour < 8 ? AnsiColour(pcColour) : 8 + AnsiColour(pcColour - 8); }
 
 bool IsIndexed(const VTermColor& colour, int index) {
@@ -76,10 +83,10 @@ testing::AssertionResult ShowsGrid(const Emulator& emulator, const ScreenGrid& g
       const uint32_t ch = got.chars[0];
       auto where = [&] { return "row " + std::to_string(r) + " column " + std::to_string(c) + ": "; };
       if (IsBlankGlyph(want.code)) {
-        if (ch != 0 && ch != ' ' && ch != 0xA0) return testing::AssertionFailure() << where() << "blank expected, got U+" << std::hex << ch;
+        if (ch != 0 && ch != ' ' && ch != 0xA0) return testing::AssertionFailure() << where() << "blank expected, got " << CodePoint(ch);
       } else {
         const uint32_t expected = utf8 ? Cp437ToUnicode(want.code) : static_cast<unsigned char>(AsciiStandIn(want.code));
-        if (ch != expected) return testing::AssertionFailure() << where() << "U+" << std::hex << expected << " expected, got U+" << ch;
+        if (ch != expected) return testing::AssertionFailure() << where() << CodePoint(expected) << " expected, got " << CodePoint(ch);
         if (!IsIndexed(got.fg, PaletteIndex(want.foreground)))
           return testing::AssertionFailure() << where() << "foreground " << int(want.foreground) << " expected";
         if (bool(got.attrs.blink) != want.blink) return testing::AssertionFailure() << where() << "blink differs";
@@ -299,6 +306,20 @@ TEST(TerminalRendererTest, RandomFramesAlwaysReproduceTheGrid) {
       ASSERT_TRUE(ShowsCursor(emulator, cursor)) << "frame " << frame;
     }
   }
+}
+
+// A program before this one left the terminal in odd modes: insert mode, origin mode inside a
+// scroll region, the DEC line-drawing set in G0 and shifted out to G1. The first frame copes.
+TEST(TerminalRendererTest, FirstFrameResetsModesAnotherProgramLeftBehind) {
+  TerminalRenderer renderer;
+  Emulator emulator;
+  emulator.Write("\x1b[4h\x1b[5;20r\x1b[?6h\x1b(0\x1b)0\x0e");
+  ScreenGrid grid;
+  Framed(grid);
+  Put(grid, 12, 10, "plain letters qx", 7);
+  emulator.Write(renderer.Frame(grid, CursorView{true, CursorShape::Underline, 25, 80}));
+  EXPECT_TRUE(ShowsGrid(emulator, grid));
+  EXPECT_TRUE(ShowsCursor(emulator, CursorView{true, CursorShape::Underline, 25, 80}));
 }
 
 TEST(TerminalRendererTest, AsciiStandInsWhenTheLocaleIsNotUtf8) {
