@@ -133,6 +133,7 @@ int Echo(const std::vector<ScreenState>& screens) {
   if (!screens.empty()) Draw(screens.front());
   leaveok(stdscr, FALSE);
   int length = 0;
+  bool cursorShown = false;
   auto at = [](int p, int& row, int& column) {
     row = 8 + (35 + p) / Columns;
     column = (35 + p) % Columns + 1;
@@ -149,7 +150,7 @@ int Echo(const std::vector<ScreenState>& screens) {
       Put(row, column, static_cast<std::uint32_t>(key), 15, 0, false);
     }
     at(length, row, column);
-    curs_set(1);
+    if (!cursorShown) curs_set(1), cursorShown = true;  // once: curs_set flushes on every call
     wmove(stdscr, row - 1, column - 1);
     wrefresh(stdscr);
   }
