@@ -291,6 +291,12 @@ Step DecodeCsi(std::string_view s, bool noMoreBytes) {
     if (!IsFinalByte(static_cast<unsigned char>(s[3]))) return Done(3);
     return Done(4, SequenceKey(Introducer::LinuxCsi, 0, s[3], 1, 0));
   }
+  if (s[2] == 'M') {
+    // An X10 mouse report (mouse reporting left on by another program): ESC [ M and three raw
+    // bytes for the button and the position, all swallowed.
+    if (s.size() < 6) return noMoreBytes ? Done(s.size()) : NeedMore();
+    return Done(6);
+  }
   std::size_t i = 2;
   while (i < s.size() && IsParameterByte(static_cast<unsigned char>(s[i]))) ++i;
   const std::size_t parametersEnd = i;

@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Unknown sequences are swallowed whole.
         KeyCase{"UnknownTilde", E + "[99~" + "a", {"a"}},
         KeyCase{"SgrMouseReport", E + "[<0;12;5M" + "b", {"b"}},
+        KeyCase{"X10MouseReport", E + "[M !!" + E + "[M#\x7f\xff" + "h", {"h"}},
         KeyCase{"FocusIn", E + "[I" + "c", {"c"}},
         KeyCase{"TooManyParameters", E + "[1;2;3A" + "d", {"d"}},
         KeyCase{"IntermediateByte", E + "[1 q" + "e", {"e"}},
