@@ -307,9 +307,9 @@ bool PosixTerminal::HandleSignals() {
 }
 
 void PosixTerminal::UpdateWindowSize() {
+  // Only a terminal on the output has a window; anything else takes the grid as it is.
   winsize size{};
-  const int fd = outputIsTerminal_ ? out_ : termiosFd_;
-  if (fd >= 0 && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+  if (outputIsTerminal_ && ioctl(out_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     rows_ = size.ws_row;
     columns_ = size.ws_col;
   } else {

@@ -179,7 +179,7 @@ TEST(PosixTerminalTest, RedirectedInputIsTheSameByteStreamUntilItsEnd) {
 }
 
 TEST(PosixTerminalTest, RedirectedOutputGetsTheEscapeStreamWithoutLineFeeds) {
-  PseudoTerminal pty;
+  PseudoTerminal pty(10, 40);  // the keyboard's window is small, but it is not where output goes
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   {
@@ -197,6 +197,7 @@ TEST(PosixTerminalTest, RedirectedOutputGetsTheEscapeStreamWithoutLineFeeds) {
   for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
   close(fds[0]);
   EXPECT_NE(out.find("third row"), std::string::npos);
+  EXPECT_EQ(out.find("at least 80x25"), std::string::npos);
   // Whoever shows the stream may turn LF into CR LF: moves down never rely on LF.
   EXPECT_EQ(out.find('\n'), std::string::npos);
 }
