@@ -142,7 +142,9 @@ int TextConsole::Run(const std::function<void()>& program) {
   } catch (const BreakStop&) {
     FinishReport();
   } catch (const TerminalGone&) {
-    // Ends at once: no key can be waited for.
+    // Ends at once: no key can be waited for. The run never reached Quit, so whoever started
+    // it (a script feeding the keys, say) learns that the application is not complete.
+    status = 1;
   }
   files_.CloseAllQuietly();
   HideCursor();

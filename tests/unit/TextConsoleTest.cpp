@@ -188,7 +188,7 @@ TEST_F(ConsoleRun, InteractiveReportWaitsForOneKeyAfterDiscardingTypedAhead) {
   EXPECT_EQ(ReadFile("TOLVEK.APP"), "block\r\n");  // written out before the end
 }
 
-TEST_F(ConsoleRun, BreakAndLostTerminalEndWithZeroAndKeepWrittenOutput) {
+TEST_F(ConsoleRun, BreakEndsWithZeroALostTerminalWithOneBothKeepWrittenOutput) {
   const int broken = console.Run([&] {
     console.OpenForAppend("TOLVEK.APP", 1);
     console.PrintToFile(1, "one", PrintEnding::NewLine);
@@ -202,7 +202,7 @@ TEST_F(ConsoleRun, BreakAndLostTerminalEndWithZeroAndKeepWrittenOutput) {
     second.PrintToFile(1, "two", PrintEnding::NewLine);
     second.WaitKey();  // the script is empty: the terminal is gone
   });
-  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(lost, 1);  // the run never reached its end
   EXPECT_EQ(ReadFile("TOLVEK.APP"), "one\r\ntwo\r\n");
 }
 
