@@ -8,22 +8,8 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev libbenchmark-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}"
-  else
-    echo "Missing packages: ${missing[*]}" >&2
-    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+. "$top/scripts/packages.sh"
+need_packages cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev libbenchmark-dev
 
 build=${BUILD_DIR:-$top/build-bench}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVEK_BUILD_BENCH=ON -DTOLVEK_BUILD_TESTS=OFF >/dev/null

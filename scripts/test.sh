@@ -7,25 +7,12 @@
 #   TOLVEK_QUICK=1      only the plain build and its tests (for quick local runs)
 #   TOLVEK_FUZZ_SECONDS  seconds per fuzz target (default 60)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+here="$(cd "$(dirname "$0")" && pwd)"
+cd "$here/.."
 
 # clang-16 (with its libFuzzer runtime) for the fuzz targets: clang 14 cannot compile std::source_location.
-packages=(cmake ninja-build g++ clang clang-16 libclang-rt-16-dev pkg-config libgtest-dev libvterm-dev tmux)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}"
-  else
-    echo "Missing packages: ${missing[*]}" >&2
-    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+. "$here/packages.sh"
+need_packages cmake ninja-build g++ clang-16 libclang-rt-16-dev pkg-config libgtest-dev libvterm-dev tmux
 
 jobs=$(nproc)
 stage() { printf '\n=== %s ===\n' "$*"; }

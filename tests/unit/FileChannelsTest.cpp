@@ -9,23 +9,13 @@
 #include <cerrno>
 
 #include "console/ProgramStop.h"
+#include "tests/unit/FatalErrorOf.h"
 #include "tests/unit/TempDir.h"
 
 namespace tolvek {
 namespace {
 
 using FileChannelsTest = InTempDir;
-
-// Runs the body and returns the message of the FatalError it raised ("" when none).
-template <typename Body>
-Text FailureOf(Body body) {
-  try {
-    body();
-  } catch (const FatalError& error) {
-    return error.message;
-  }
-  return "";
-}
 
 TEST_F(FileChannelsTest, NextZoneFillsToTheNextFourteenColumnZone) {
   // label length -> blanks written after it

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "console/MemoryDevice.h"
+#include "tests/unit/FatalErrorOf.h"
 #include "tests/unit/TempDir.h"
 
 namespace tolvek {
@@ -16,16 +17,6 @@ std::tm Date(int year, int month, int day) {
   date.tm_mon = month - 1;
   date.tm_mday = day;
   return date;
-}
-
-template <typename Body>
-Text FailureOf(Body body) {
-  try {
-    body();
-  } catch (const FatalError& error) {
-    return error.message;
-  }
-  return "";
 }
 
 TEST(TextConsole, OutOfRangeArgumentsAreIllegalFunctionCalls) {
