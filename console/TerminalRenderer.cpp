@@ -14,6 +14,9 @@ std::string CountParameter(int n) { return n == 1 ? std::string() : Number(n); }
 int ForegroundSgr(int colour) { return colour < 8 ? 30 + AnsiColour(colour) : 90 + AnsiColour(colour - 8); }
 int BackgroundSgr(int colour) { return 40 + AnsiColour(colour); }
 
+// The background of cells the terminal shows in its own colours (a clear without bce).
+constexpr std::uint8_t UnknownBackground = 0xFF;
+
 const std::string& Shortest(const std::string& a, const std::string& b) { return b.size() < a.size() ? b : a; }
 
 }  // namespace
@@ -41,6 +44,31 @@ void TerminalRenderer::Invalidate() {
 }
 
 std::string TerminalRenderer::Frame(const ScreenGrid& grid, const CursorView& cursor) {
+  // A change on one row leaves no choice of order worth trying (an echoed key, a field).
+  int rowsChanged = 0;
+  for (int row = 1; row <= ScreenRows && rowsChanged < 2; ++row) {
+    const Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
+    for (int c = 1; c <= ScreenColumns; ++c)
+      if (!contentsKnown_ || !Looks(shown[c - 1], grid.At(row, c))) {
+        ++rowsChanged;
+        break;
+      }
+  }
+  if (rowsChanged < 2) return Draw(grid, cursor, Visit::RowsDown);
+  const TerminalRenderer before = *this;
+  std::string best = Draw(grid, cursor, Visit::RowsDown);
+  for (Visit visit : {Visit::RowsUp, Visit::PensInTurn, Visit::PensNearestFirst}) {
+    TerminalRenderer trial = before;
+    std::string bytes = trial.Draw(grid, cursor, visit);
+    if (bytes.size() < best.size()) {
+      best = std::move(bytes);
+      *this = std::move(trial);
+    }
+  }
+  return best;
+}
+
+std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit) {
   std::string out;
   // Hide first, so that the cursor does not run along with the drawing.
   if (!cursor.visible && cursorVisible_ != false) {
@@ -48,7 +76,24 @@ std::string TerminalRenderer::Frame(const ScreenGrid& grid, const CursorView& cu
     cursorVisible_ = false;
   }
   if (!contentsKnown_) ClearTerminal(out);
-  for (int row = 1; row <= ScreenRows; ++row) DrawRow(out, grid, row);
+  switch (visit) {
+    case Visit::RowsDown:
+      for (int row = 1; row <= ScreenRows; ++row) DrawRow(out, grid, row);
+      break;
+    case Visit::RowsUp:
+      for (int row = ScreenRows; row >= 1; --row) DrawRow(out, grid, row);
+      break;
+    case Visit::PensInTurn:
+      for (const Pen& pen : PassPens(grid))
+        for (int row = 1; row <= ScreenRows; ++row) DrawRow(out, grid, row, &pen);
+      // Whatever no pass took: blanks on a background that no changed glyph has.
+      for (int row = 1; row <= ScreenRows; ++row) DrawRow(out, grid, row);
+      break;
+    case Visit::PensNearestFirst:
+      for (const Pen& pen : PassPens(grid)) DrawNearestFirst(out, grid, &pen);
+      DrawNearestFirst(out, grid, nullptr);
+      break;
+  }
   if (cursor.visible) {
     MoveTo(out, cursor.row, std::min(cursor.column, ScreenColumns));
     if (shape_ != cursor.shape) {
@@ -66,6 +111,85 @@ std::string TerminalRenderer::Frame(const ScreenGrid& grid, const CursorView& cu
     }
   }
   return out;
+}
+
+// Draws the runs of changed cells that the pass takes, each time the run whose start the cursor
+// reaches with the fewest bytes: down a column of short texts a move is a LF and a few BS. Runs a
+// few cells apart on a row are drawn as one (the move between them is short), and a run that
+// ends in column 80 is followed by the next row's run from column 1, which the wrap reaches free.
+void TerminalRenderer::DrawNearestFirst(std::string& out, const ScreenGrid& grid, const Pen* pass) {
+  struct Run {
+    int row, first, last;
+    int next = -1;         // the run drawn right after this one
+    bool linked = false;   // another run's next
+    bool drawn = false;
+  };
+  constexpr int ShortGap = 4;
+  std::vector<Run> runs;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    const Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
+    auto wanted = [&](int c) { return !Looks(shown[c - 1], grid.At(row, c)) && Takes(pass, grid.At(row, c)); };
+    for (int c = 1; c <= ScreenColumns; ++c) {
+      if (!wanted(c)) continue;
+      const int first = c;
+      while (c < ScreenColumns && wanted(c + 1)) ++c;
+      if (!runs.empty() && runs.back().row == row && first - runs.back().last - 1 <= ShortGap)
+        runs.back().last = c;
+      else
+        runs.push_back(Run{row, first, c});
+    }
+  }
+  // Choosing costs a look at every run left for each run drawn: beyond a few hundred runs the
+  // rows are simply taken in turn.
+  if (runs.size() > 300) {
+    for (int row = 1; row <= ScreenRows; ++row) DrawRow(out, grid, row, pass);
+    return;
+  }
+  for (std::size_t i = 0; i + 1 < runs.size(); ++i)
+    if (runs[i].last == ScreenColumns && runs[i + 1].row == runs[i].row + 1 && runs[i + 1].first == 1) {
+      runs[i].next = static_cast<int>(i + 1);
+      runs[i + 1].linked = true;
+    }
+  for (;;) {
+    std::size_t start = runs.size();
+    std::size_t cheapest = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (runs[i].drawn || runs[i].linked) continue;
+      const std::size_t cost = WrapsInto(runs[i].row, runs[i].first) ? 0 : MoveBytes(runs[i].row, runs[i].first).size();
+      if (start == runs.size() || cost < cheapest) {
+        start = i;
+        cheapest = cost;
+      }
+    }
+    if (start == runs.size()) break;
+    for (int k = static_cast<int>(start); k >= 0; k = runs[static_cast<std::size_t>(k)].next) {
+      Run& run = runs[static_cast<std::size_t>(k)];
+      run.drawn = true;
+      DrawRow(out, grid, run.row, pass, run.first, run.last);
+    }
+  }
+}
+
+bool TerminalRenderer::Takes(const Pen* pass, const Cell& cell) {
+  if (pass == nullptr) return true;
+  if (IsBlankGlyph(cell.code)) return cell.background == pass->background;
+  return cell.foreground == pass->foreground && cell.background == pass->background && cell.blink == pass->blink;
+}
+
+std::vector<TerminalRenderer::Pen> TerminalRenderer::PassPens(const ScreenGrid& grid) const {
+  std::vector<Pen> pens;
+  bool currentUsed = false;
+  for (int row = 1; row <= ScreenRows; ++row)
+    for (int c = 1; c <= ScreenColumns; ++c) {
+      const Cell& cell = grid.At(row, c);
+      if (IsBlankGlyph(cell.code) || Looks(shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + c - 1)], cell))
+        continue;
+      const Pen pen{cell.foreground, cell.background, cell.blink};
+      if (pen_ && pen == *pen_) currentUsed = true;
+      else if (std::find(pens.begin(), pens.end(), pen) == pens.end()) pens.push_back(pen);
+    }
+  if (currentUsed) pens.insert(pens.begin(), *pen_);
+  return pens;
 }
 
 std::string TerminalRenderer::Restore(int row, int column) {
@@ -86,13 +210,20 @@ std::string TerminalRenderer::ShapeReset() const {
 // Clears the whole terminal in black, so that every cell of the grid starts as a black blank.
 // First it undoes what another program may have left set and would garble every frame: SI and
 // ESC ( B select ASCII in G0, IRM off (write over, not insert), DECOM off and DECSTBM without
-// parameters (the whole screen, counted from the top; this also homes the cursor).
+// parameters (the whole screen, counted from the top; this also homes the cursor), and DECAWM
+// on, since a glyph after column 80 is meant to continue on the next row.
 void TerminalRenderer::ClearTerminal(std::string& out) {
-  out += "\x0f\x1b(B\x1b[4l\x1b[?6l\x1b[r";
-  cursorKnown_ = false;
+  out += "\x0f\x1b(B\x1b[4l\x1b[?6l\x1b[r\x1b[?7h";
+  cursorKnown_ = true;
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  pendingWrap_ = false;
   SetBackground(out, 0);
   out += "\x1b[2J";  // ED 2, in the current background
-  shown_.fill(Cell{' ', static_cast<std::uint8_t>(pen_->foreground), false, 0});
+  // Without bce the clear leaves the terminal's own background, which need not be black: then
+  // every cell counts as unlike the grid's.
+  const std::uint8_t background = options_.eraseUsesBackground ? 0 : UnknownBackground;
+  shown_.fill(Cell{' ', static_cast<std::uint8_t>(pen_->foreground), false, background});
   contentsKnown_ = true;
 }
 
@@ -102,11 +233,11 @@ bool TerminalRenderer::Looks(const Cell& shown, const Cell& wanted) const {
   return shown == wanted;
 }
 
-void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row) {
+void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row, const Pen* pass, int from, int to) {
   Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
   int last = 0;
-  for (int c = ScreenColumns; c >= 1 && last == 0; --c)
-    if (!Looks(shown[c - 1], grid.At(row, c))) last = c;
+  for (int c = to; c >= from && last == 0; --c)
+    if (!Looks(shown[c - 1], grid.At(row, c)) && Takes(pass, grid.At(row, c))) last = c;
   if (last == 0) return;
 
   // The row's blank tail: from tailStart to column 80 only blanks on one background.
@@ -122,9 +253,9 @@ void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row
   const bool eraseAllowed = options_.eraseUsesBackground &&
                             (options_.terminalColumns <= ScreenColumns || end.background == 0);
 
-  for (int c = 1; c <= last; ++c) {
+  for (int c = from; c <= last; ++c) {
     const Cell& wanted = grid.At(row, c);
-    if (Looks(shown[c - 1], wanted)) continue;
+    if (Looks(shown[c - 1], wanted) || !Takes(pass, wanted)) continue;
     if (eraseAllowed && c >= tailStart && last - c + 1 > 3) {
       MoveTo(out, row, c);
       SetBackground(out, end.background);
@@ -156,33 +287,47 @@ void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row
         continue;
       }
     }
-    PutCell(out, wanted, row, c, IsBlankGlyph(wanted.code) ? NextGlyph(grid, row, c) : nullptr);
+    PutCell(out, wanted, row, c, IsBlankGlyph(wanted.code) ? NextGlyph(grid, row, c, pass) : nullptr);
   }
 }
 
 // The next cell of the row that will be drawn with a visible glyph, if it comes before any
 // cell of another background: a blank drawn before it can set its foreground in the same SGR.
-const Cell* TerminalRenderer::NextGlyph(const ScreenGrid& grid, int row, int column) const {
+const Cell* TerminalRenderer::NextGlyph(const ScreenGrid& grid, int row, int column, const Pen* pass) const {
   const std::uint8_t background = grid.At(row, column).background;
   for (int c = column + 1; c <= ScreenColumns; ++c) {
     const Cell& cell = grid.At(row, c);
     if (cell.background != background) return nullptr;
     if (!IsBlankGlyph(cell.code)) {
       const Cell& shown = shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + c - 1)];
-      return Looks(shown, cell) ? nullptr : &cell;
+      return Looks(shown, cell) || !Takes(pass, cell) ? nullptr : &cell;
     }
   }
   return nullptr;
 }
 
 void TerminalRenderer::PutCell(std::string& out, const Cell& cell, int row, int column, const Cell* nextGlyph) {
-  MoveTo(out, row, column);
+  const std::optional<Pen> before = pen_;
+  std::string sgr;
   if (!IsBlankGlyph(cell.code))
-    SetPen(out, cell);
+    SetPen(sgr, cell);
   else if (nextGlyph != nullptr && pen_ && pen_->background != cell.background)
-    SetPen(out, Cell{cell.code, nextGlyph->foreground, nextGlyph->blink, cell.background});
+    SetPen(sgr, Cell{cell.code, nextGlyph->foreground, nextGlyph->blink, cell.background});
   else
-    SetBackground(out, cell.background);
+    SetBackground(sgr, cell.background);
+  if (sgr.empty() && WrapsInto(row, column)) {
+    // The glyph itself takes the terminal's cursor on from column 80 to the next row.
+    cursorRow_ = row;
+    cursorColumn_ = 1;
+    pendingWrap_ = false;
+  } else {
+    // A move that writes cells again does so in the colours the terminal has before the SGR.
+    const std::optional<Pen> after = pen_;
+    pen_ = before;
+    MoveTo(out, row, column);
+    pen_ = after;
+  }
+  out += sgr;
   AppendGlyph(out, cell.code);
   shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)] = cell;
   if (column == ScreenColumns) {
@@ -215,9 +360,18 @@ void TerminalRenderer::SetPen(std::string& out, const Cell& cell) {
   pen_ = wanted;
 }
 
+// A glyph written while the terminal waits to wrap after column 80 lands in column 1 of the next
+// row: on an 80-column terminal whose width was measured, with no sequence in between.
+bool TerminalRenderer::WrapsInto(int row, int column) const {
+  return cursorKnown_ && pendingWrap_ && options_.lineFeedMovesDown && options_.terminalColumns == ScreenColumns &&
+         column == 1 && row == cursorRow_ + 1 && row <= ScreenRows;
+}
+
 void TerminalRenderer::SetBackground(std::string& out, int background) {
   if (!pen_) {
-    SetPen(out, Cell{' ', 7, false, static_cast<std::uint8_t>(background)});
+    // Unknown attributes: reset them with the background; the foreground stays unknown.
+    out += "\x1b[0;" + Number(BackgroundSgr(background)) + "m";
+    pen_ = Pen{-1, background, false};
     return;
   }
   if (pen_->background == background) return;
@@ -226,9 +380,22 @@ void TerminalRenderer::SetBackground(std::string& out, int background) {
 }
 
 void TerminalRenderer::MoveTo(std::string& out, int row, int column) {
-  if (cursorKnown_ && !pendingWrap_ && row == cursorRow_ && column == cursorColumn_) return;
+  out += MoveBytes(row, column);
+  cursorKnown_ = true;
+  cursorRow_ = row;
+  cursorColumn_ = column;
+  pendingWrap_ = false;
+}
+
+std::string TerminalRenderer::MoveBytes(int row, int column) const {
+  if (cursorKnown_ && !pendingWrap_ && row == cursorRow_ && column == cursorColumn_) return {};
   // CUP with its defaults left out: ESC [ H is row 1, column 1.
-  std::string best = "\x1b[" + CountParameter(row) + (column == 1 ? "" : ";" + Number(column)) + "H";
+  std::string best = "\x1b[" + CountParameter(row);
+  if (column != 1) {
+    best += ';';
+    best += Number(column);
+  }
+  best += 'H';
   if (cursorKnown_) {
     const std::string vertical = VerticalMove(row);
     const std::string horizontal = HorizontalMove(column);
@@ -239,11 +406,7 @@ void TerminalRenderer::MoveTo(std::string& out, int row, int column) {
       if (!rewrite.empty()) best = Shortest(best, rewrite);
     }
   }
-  out += best;
-  cursorKnown_ = true;
-  cursorRow_ = row;
-  cursorColumn_ = column;
-  pendingWrap_ = false;
+  return best;
 }
 
 std::string TerminalRenderer::VerticalMove(int row) const {
@@ -261,7 +424,9 @@ std::string TerminalRenderer::VerticalMove(int row) const {
 
 std::string TerminalRenderer::HorizontalMove(int column) const {
   std::string best = "\x1b[" + CountParameter(column) + "G";  // CHA
-  best = Shortest(best, "\r" + (column == 1 ? std::string() : "\x1b[" + CountParameter(column - 1) + "C"));
+  std::string carriageReturn = "\r";
+  if (column != 1) carriageReturn += "\x1b[" + CountParameter(column - 1) + "C";
+  best = Shortest(best, carriageReturn);
   if (pendingWrap_) return best;
   if (column == cursorColumn_) return {};
   const int n = column - cursorColumn_;

@@ -16,6 +16,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/ConsoleDevice.h"
 #include "console/ScreenGrid.h"
@@ -30,7 +31,10 @@ enum class CursorShapeControl {
 
 struct RendererOptions {
   bool utf8 = true;                 // glyphs as UTF-8; otherwise ASCII stand-ins
-  bool lineFeedMovesDown = true;    // LF is a plain move down (output post-processing is off)
+  // LF is a plain move down (output post-processing is off). Set only where the output is the
+  // terminal itself, whose width is then measured: with exactly 80 columns, a glyph written after
+  // column 80 continues at column 1 of the next row (autowrap), which saves the move there.
+  bool lineFeedMovesDown = true;
   bool eraseUsesBackground = true;  // EL fills with the current background (bce)
   int terminalColumns = ScreenColumns;
   CursorShapeControl cursorShapeControl = CursorShapeControl::Decscusr;
@@ -63,20 +67,40 @@ class TerminalRenderer {
   std::string ShapeReset() const;
 
  private:
+  // The order in which the changed cells of a frame are visited. Each is tried on a copy of
+  // the renderer when more than one row changed, and the shortest frame is sent.
+  enum class Visit {
+    RowsDown,     // row by row from the top
+    RowsUp,       // row by row from the bottom: the row in the current colours may come first
+    PensInTurn,   // all cells of one colour pair, then the next: fewer colour changes
+    PensNearestFirst,  // the same, each colour's runs in the order of the cheapest moves
+  };
   struct Pen {
-    int foreground = 7;
+    int foreground = 7;  // -1: unknown (after the clear, only the background is set)
     int background = 0;
     bool blink = false;
+    bool operator==(const Pen&) const = default;
   };
+  // Whether a pass in the given colour pair draws this cell (every cell without a pass).
+  static bool Takes(const Pen* pass, const Cell& cell);
+  // The colour pairs of the changed glyphs, the current one first, then as they first appear.
+  std::vector<Pen> PassPens(const ScreenGrid& grid) const;
 
+  std::string Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit);
   void ClearTerminal(std::string& out);
-  void DrawRow(std::string& out, const ScreenGrid& grid, int row);
+  // pass: when given, only the changed cells drawn in that colour pair (blanks: its background).
+  // from, to: the columns to draw (an erase to the end of the row may still reach beyond).
+  void DrawRow(std::string& out, const ScreenGrid& grid, int row, const Pen* pass = nullptr, int from = 1,
+               int to = ScreenColumns);
+  void DrawNearestFirst(std::string& out, const ScreenGrid& grid, const Pen* pass);
+  bool WrapsInto(int row, int column) const;
   // nextGlyph: the glyph cell drawn after this blank, whose colours one SGR may set at once.
   void PutCell(std::string& out, const Cell& cell, int row, int column, const Cell* nextGlyph = nullptr);
-  const Cell* NextGlyph(const ScreenGrid& grid, int row, int column) const;
+  const Cell* NextGlyph(const ScreenGrid& grid, int row, int column, const Pen* pass) const;
   void SetPen(std::string& out, const Cell& cell);
   void SetBackground(std::string& out, int background);
   void MoveTo(std::string& out, int row, int column);
+  std::string MoveBytes(int row, int column) const;
   std::string HorizontalMove(int column) const;
   std::string VerticalMove(int row) const;
   std::string RewriteMove(int column) const;

@@ -170,6 +170,23 @@ void Prompt(ScreenGrid& g, CursorView& cursor) {
   cursor = CursorView{true, CursorShape::Underline, 22, 12};
 }
 
+// A menu like the program's: item names, and two columns of Yes/No in another colour.
+void Menu(ScreenGrid& g, CursorView&) {
+  Framed(g);
+  for (int r = 7; r <= 17; ++r) {
+    Put(g, r, 15, "Item " + std::to_string(r), 7);
+    Put(g, r, 43, r < 9 ? "Yes" : "No", 15);
+    Put(g, r, 56, "No", 15);
+  }
+}
+// The highlight moves from one menu row to the next.
+Step Highlight(int from, int to) {
+  return [from, to](ScreenGrid& g, CursorView&) {
+    Put(g, from, 14, " Item " + std::to_string(from) + "    ", 7, 0);
+    Put(g, to, 14, " Item " + std::to_string(to) + "    ", 15, 1);
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, RendererFrames,
     testing::Values(
@@ -259,6 +276,24 @@ INSTANTIATE_TEST_SUITE_P(
                     g.Clear();
                   }},
                   -1},
+        // Each colour's texts in turn, down a column with LF and BS: under 11 bytes a menu row.
+        FrameCase{"MenuFirstFrame", {Menu}, 1074 + 3 * 160 + 11 * 33},
+        // The row already in the terminal's colours comes first, whichever way the highlight goes.
+        FrameCase{"HighlightDownAndUp", {Menu, Highlight(7, 7), Highlight(7, 8), Highlight(8, 9), Highlight(9, 8)}, 51},
+        // Glyphs of one colour on both sides of a row end: the wrap after column 80 is the move.
+        FrameCase{"ColumnEightyAndColumnOne", {Menu, [](ScreenGrid& g, CursorView&) {
+                    for (int r = 3; r <= 12; ++r) {
+                      Put(g, r, 80, "x", 7);
+                      Put(g, r + 1, 1, "y", 7);
+                    }
+                  }},
+                  14 + 9 * 7},  // CUP, SGR, "xy", then CHA 80 and "xy" for each further row
+        // The same with a colour change between them: the SGR is never sent while a wrap is due.
+        FrameCase{"ColumnEightyThenAnotherColour", {Menu, [](ScreenGrid& g, CursorView&) {
+                    Put(g, 5, 80, "x", 7);
+                    Put(g, 6, 1, "y", 12, 3);
+                  }},
+                  -1},
         FrameCase{"ScatteredChanges", { FramedScreen,
                   [](ScreenGrid& g, CursorView&) {
                     Put(g, 3, 70, "r", 7);
@@ -309,17 +344,60 @@ TEST(TerminalRendererTest, RandomFramesAlwaysReproduceTheGrid) {
 }
 
 // A program before this one left the terminal in odd modes: insert mode, origin mode inside a
-// scroll region, the DEC line-drawing set in G0 and shifted out to G1. The first frame copes.
+// scroll region, the DEC line-drawing set in G0 and shifted out to G1, autowrap off. The first
+// frame copes.
 TEST(TerminalRendererTest, FirstFrameResetsModesAnotherProgramLeftBehind) {
   TerminalRenderer renderer;
   Emulator emulator;
-  emulator.Write("\x1b[4h\x1b[5;20r\x1b[?6h\x1b(0\x1b)0\x0e");
+  emulator.Write("\x1b[4h\x1b[5;20r\x1b[?6h\x1b(0\x1b)0\x0e\x1b[?7l");
   ScreenGrid grid;
   Framed(grid);
   Put(grid, 12, 10, "plain letters qx", 7);
   emulator.Write(renderer.Frame(grid, CursorView{true, CursorShape::Underline, 25, 80}));
   EXPECT_TRUE(ShowsGrid(emulator, grid));
   EXPECT_TRUE(ShowsCursor(emulator, CursorView{true, CursorShape::Underline, 25, 80}));
+}
+
+// The wrap after column 80 stands for a move only where the output is the terminal and its
+// width is 80: a redirected output may be shown on any width, a wider window does not wrap there.
+TEST(TerminalRendererTest, WrapIsAMoveOnlyOnAMeasuredEightyColumnTerminal) {
+  RendererOptions redirected;
+  redirected.lineFeedMovesDown = false;
+  RendererOptions wide;
+  wide.terminalColumns = 100;
+  for (const RendererOptions& options : {RendererOptions{}, redirected, wide}) {
+    TerminalRenderer renderer(options);
+    Emulator emulator(options.terminalColumns);
+    ScreenGrid grid;
+    Framed(grid);
+    emulator.Write(renderer.Frame(grid, CursorView{}));
+    Put(grid, 5, 80, "x", 7);
+    Put(grid, 6, 1, "y", 7);
+    const std::string bytes = renderer.Frame(grid, CursorView{});
+    emulator.Write(bytes);
+    EXPECT_TRUE(ShowsGrid(emulator, grid));
+    const bool wraps = bytes.find("xy") != std::string::npos;
+    EXPECT_EQ(wraps, options.lineFeedMovesDown && options.terminalColumns == ScreenColumns) << testing::PrintToString(bytes);
+  }
+}
+
+// Without bce (GNU screen as configured by default) a clear leaves the terminal's own
+// background: the first frame must then paint the black cells itself.
+TEST(TerminalRendererTest, WithoutBceTheFirstFramePaintsTheBlackBlanks) {
+  RendererOptions options;
+  options.eraseUsesBackground = false;
+  TerminalRenderer renderer(options);
+  Emulator emulator;
+  ScreenGrid grid;
+  Framed(grid);
+  Put(grid, 25, 1, Text(80, ' '), 7, 4);
+  const std::string bytes = renderer.Frame(grid, CursorView{});
+  // The emulator erases in the current background; a terminal without bce erases in its default.
+  const std::size_t clear = bytes.find("\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  emulator.Write(bytes.substr(0, clear) + "\x1b[49m\x1b[2J\x1b[40m" + bytes.substr(clear + 4));
+  EXPECT_TRUE(ShowsGrid(emulator, grid));
+  EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos);
 }
 
 TEST(TerminalRendererTest, AsciiStandInsWhenTheLocaleIsNotUtf8) {
