@@ -1,6 +1,7 @@
 #include "console/TerminalRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/Cp437.h"
 
@@ -46,14 +47,8 @@ void TerminalRenderer::Invalidate() {
 std::string TerminalRenderer::Frame(const ScreenGrid& grid, const CursorView& cursor) {
   // A change on one row leaves no choice of order worth trying (an echoed key, a field).
   int rowsChanged = 0;
-  for (int row = 1; row <= ScreenRows && rowsChanged < 2; ++row) {
-    const Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
-    for (int c = 1; c <= ScreenColumns; ++c)
-      if (!contentsKnown_ || !Looks(shown[c - 1], grid.At(row, c))) {
-        ++rowsChanged;
-        break;
-      }
-  }
+  for (int row = 1; row <= ScreenRows && rowsChanged < 2; ++row)
+    if (!contentsKnown_ || !RowLooksSame(grid, row)) ++rowsChanged;
   if (rowsChanged < 2) return Draw(grid, cursor, Visit::RowsDown);
   const TerminalRenderer before = *this;
   std::string best = Draw(grid, cursor, Visit::RowsDown);
@@ -127,6 +122,7 @@ void TerminalRenderer::DrawNearestFirst(std::string& out, const ScreenGrid& grid
   constexpr int ShortGap = 4;
   std::vector<Run> runs;
   for (int row = 1; row <= ScreenRows; ++row) {
+    if (RowLooksSame(grid, row)) continue;
     const Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
     auto wanted = [&](int c) { return !Looks(shown[c - 1], grid.At(row, c)) && Takes(pass, grid.At(row, c)); };
     for (int c = 1; c <= ScreenColumns; ++c) {
@@ -150,12 +146,38 @@ void TerminalRenderer::DrawNearestFirst(std::string& out, const ScreenGrid& grid
       runs[i].next = static_cast<int>(i + 1);
       runs[i + 1].linked = true;
     }
+  // With few runs the choice also counts the move from the run's end on to the nearest run left,
+  // so that a column is drawn downwards (LF) rather than upwards (CUU).
+  const bool lookAhead = runs.size() <= 24;
+  auto tail = [&runs](std::size_t i) {
+    while (runs[i].next >= 0) i = static_cast<std::size_t>(runs[i].next);
+    return runs[i];
+  };
   for (;;) {
     std::size_t start = runs.size();
     std::size_t cheapest = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {
       if (runs[i].drawn || runs[i].linked) continue;
-      const std::size_t cost = WrapsInto(runs[i].row, runs[i].first) ? 0 : MoveBytes(runs[i].row, runs[i].first).size();
+      std::size_t cost = 0;
+      if (!WrapsInto(runs[i].row, runs[i].first)) {
+        cost = cursorKnown_ ? static_cast<std::size_t>(EstimateMove(cursorRow_, cursorColumn_, pendingWrap_, runs[i].row, runs[i].first))
+                            : MoveBytes(runs[i].row, runs[i].first).size();
+        // A few cells ahead on the row the move may write them again instead.
+        const int gap = runs[i].first - cursorColumn_;
+        if (cursorKnown_ && !pendingWrap_ && runs[i].row == cursorRow_ && gap > 0 && gap <= 4)
+          cost = std::min(cost, MoveBytes(runs[i].row, runs[i].first).size());
+      }
+      if (lookAhead) {
+        const Run end = tail(i);
+        int onward = -1;
+        for (std::size_t j = 0; j < runs.size(); ++j) {
+          if (j == i || runs[j].drawn || runs[j].linked) continue;
+          const int move = end.last == ScreenColumns ? EstimateMove(end.row, ScreenColumns, true, runs[j].row, runs[j].first)
+                                                     : EstimateMove(end.row, end.last + 1, false, runs[j].row, runs[j].first);
+          if (onward < 0 || move < onward) onward = move;
+        }
+        if (onward > 0) cost += static_cast<std::size_t>(onward);
+      }
       if (start == runs.size() || cost < cheapest) {
         start = i;
         cheapest = cost;
@@ -176,10 +198,11 @@ bool TerminalRenderer::Takes(const Pen* pass, const Cell& cell) {
   return cell.foreground == pass->foreground && cell.background == pass->background && cell.blink == pass->blink;
 }
 
-std::vector<TerminalRenderer::Pen> TerminalRenderer::PassPens(const ScreenGrid& grid) const {
+std::vector<TerminalRenderer::Pen> TerminalRenderer::PassPens(const ScreenGrid& grid) {
   std::vector<Pen> pens;
   bool currentUsed = false;
-  for (int row = 1; row <= ScreenRows; ++row)
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (RowLooksSame(grid, row)) continue;
     for (int c = 1; c <= ScreenColumns; ++c) {
       const Cell& cell = grid.At(row, c);
       if (IsBlankGlyph(cell.code) || Looks(shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + c - 1)], cell))
@@ -188,6 +211,7 @@ std::vector<TerminalRenderer::Pen> TerminalRenderer::PassPens(const ScreenGrid& 
       if (pen_ && pen == *pen_) currentUsed = true;
       else if (std::find(pens.begin(), pens.end(), pen) == pens.end()) pens.push_back(pen);
     }
+  }
   if (currentUsed) pens.insert(pens.begin(), *pen_);
   return pens;
 }
@@ -233,7 +257,20 @@ bool TerminalRenderer::Looks(const Cell& shown, const Cell& wanted) const {
   return shown == wanted;
 }
 
+bool TerminalRenderer::RowLooksSame(const ScreenGrid& grid, int row) {
+  Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
+  // Cells alike to the byte look alike: the usual case of a row left as it was.
+  if (std::memcmp(shown, &grid.At(row, 1), ScreenColumns * sizeof(Cell)) == 0) return true;
+  for (int c = 1; c <= ScreenColumns; ++c)
+    if (!Looks(shown[c - 1], grid.At(row, c))) return false;
+  // Only blanks' foregrounds differ, which cannot be seen: take the grid's, so that the next
+  // look at this row is the quick one.
+  std::memcpy(shown, &grid.At(row, 1), ScreenColumns * sizeof(Cell));
+  return true;
+}
+
 void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row, const Pen* pass, int from, int to) {
+  if (from == 1 && to == ScreenColumns && RowLooksSame(grid, row)) return;
   Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
   int last = 0;
   for (int c = to; c >= from && last == 0; --c)
@@ -261,7 +298,7 @@ void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row
       SetBackground(out, end.background);
       out += "\x1b[K";  // EL 0: erase to the end of the line
       for (int k = c; k <= ScreenColumns; ++k)
-        shown[k - 1] = Cell{' ', static_cast<std::uint8_t>(pen_->foreground), false, end.background};
+        shown[k - 1] = grid.At(row, k);  // blanks on that background, as the grid has them
       return;
     }
     if (options_.eraseUsesBackground && IsBlankGlyph(wanted.code)) {
@@ -282,7 +319,7 @@ void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row
         out += "\x1b[" + Number(count) + "X";  // ECH: blanks in the background, cursor stays
         runEnd = lastChanged;
         for (int k = c; k <= runEnd; ++k)
-          shown[k - 1] = Cell{' ', static_cast<std::uint8_t>(pen_->foreground), false, wanted.background};
+          shown[k - 1] = grid.At(row, k);
         c = runEnd;
         continue;
       }
@@ -407,6 +444,27 @@ std::string TerminalRenderer::MoveBytes(int row, int column) const {
     }
   }
   return best;
+}
+
+int TerminalRenderer::EstimateMove(int fromRow, int fromColumn, bool wrapPending, int row, int column) const {
+  if (!wrapPending && fromRow == row && fromColumn == column) return 0;
+  auto digits = [](int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; };
+  auto count = [&digits](int n) { return n == 1 ? 0 : digits(n); };
+  const int cup = 3 + count(row) + (column == 1 ? 0 : 1 + digits(column));
+  int vertical = 0;
+  if (row != fromRow) {
+    const int n = row - fromRow;
+    vertical = std::min(3 + count(row), 3 + count(std::abs(n)));
+    if (n > 0 && options_.lineFeedMovesDown) vertical = std::min(vertical, n);
+  }
+  int horizontal = std::min(3 + count(column), 1 + (column == 1 ? 0 : 3 + count(column - 1)));
+  if (!wrapPending) {
+    const int n = column - fromColumn;
+    if (n == 0) horizontal = 0;
+    else if (n > 0) horizontal = std::min(horizontal, 3 + count(n));
+    else horizontal = std::min({horizontal, 3 + count(-n), -n});
+  }
+  return std::min(cup, vertical + horizontal);
 }
 
 std::string TerminalRenderer::VerticalMove(int row) const {

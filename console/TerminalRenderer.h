@@ -84,7 +84,7 @@ class TerminalRenderer {
   // Whether a pass in the given colour pair draws this cell (every cell without a pass).
   static bool Takes(const Pen* pass, const Cell& cell);
   // The colour pairs of the changed glyphs, the current one first, then as they first appear.
-  std::vector<Pen> PassPens(const ScreenGrid& grid) const;
+  std::vector<Pen> PassPens(const ScreenGrid& grid);
 
   std::string Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit);
   void ClearTerminal(std::string& out);
@@ -101,11 +101,15 @@ class TerminalRenderer {
   void SetBackground(std::string& out, int background);
   void MoveTo(std::string& out, int row, int column);
   std::string MoveBytes(int row, int column) const;
+  // The bytes of the cheapest move between two places, counted without building it (and
+  // without the rewrite of cells in between).
+  int EstimateMove(int fromRow, int fromColumn, bool wrapPending, int row, int column) const;
   std::string HorizontalMove(int column) const;
   std::string VerticalMove(int row) const;
   std::string RewriteMove(int column) const;
   void AppendGlyph(std::string& out, std::uint8_t code) const;
   bool Looks(const Cell& shown, const Cell& wanted) const;
+  bool RowLooksSame(const ScreenGrid& grid, int row);
 
   RendererOptions options_;
   std::array<Cell, ScreenRows * ScreenColumns> shown_{};

@@ -276,8 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                     g.Clear();
                   }},
                   -1},
-        // Each colour's texts in turn, down a column with LF and BS: under 11 bytes a menu row.
-        FrameCase{"MenuFirstFrame", {Menu}, 1074 + 3 * 160 + 11 * 33},
+        // Each colour's texts in turn, down a column with LF and BS (1074 bytes are the frame).
+        FrameCase{"MenuFirstFrame", {Menu}, 1158},
         // The row already in the terminal's colours comes first, whichever way the highlight goes.
         FrameCase{"HighlightDownAndUp", {Menu, Highlight(7, 7), Highlight(7, 8), Highlight(8, 9), Highlight(9, 8)}, 51},
         // Glyphs of one colour on both sides of a row end: the wrap after column 80 is the move.
