@@ -18,6 +18,7 @@ constexpr std::size_t MaxSequenceLength = 32;
 enum class Named {
   Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete, Begin,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, BackTab, Char,
+  Same,  // in the Linux console column: the key of the common column
 };
 
 // Modifier bits of the xterm parameter (parameter - 1); Meta counts as Alt.
@@ -35,6 +36,9 @@ struct SequenceRow {
   Named key;
   int impliedModifiers = 0;  // modifier bits the sequence itself stands for
   char character = 0;        // for Named::Char: the character the key types
+  // The key the Linux console sends this sequence for, where it differs (with the same
+  // modifiers): its keymaps give Shift-F1 to Shift-F8 the strings of F13 to F20.
+  Named onLinuxConsole = Named::Same;
 };
 
 // Every key sequence the decoder knows. A modifier parameter (CSI 1;5A, CSI 5;5~, SS3 5A) or an
@@ -102,15 +106,16 @@ constexpr SequenceRow KeyTable[] = {
     {Introducer::Csi, 21, '~', Named::F10},
     {Introducer::Csi, 23, '~', Named::F11},
     {Introducer::Csi, 24, '~', Named::F12},
-    // rxvt Shift-F3 to Shift-F10 (the VT220's F13 to F20; its Shift-F1 and Shift-F2 are F11, F12).
-    {Introducer::Csi, 25, '~', Named::F3, ShiftBit},
-    {Introducer::Csi, 26, '~', Named::F4, ShiftBit},
-    {Introducer::Csi, 28, '~', Named::F5, ShiftBit},
-    {Introducer::Csi, 29, '~', Named::F6, ShiftBit},
-    {Introducer::Csi, 31, '~', Named::F7, ShiftBit},
-    {Introducer::Csi, 32, '~', Named::F8, ShiftBit},
-    {Introducer::Csi, 33, '~', Named::F9, ShiftBit},
-    {Introducer::Csi, 34, '~', Named::F10, ShiftBit},
+    // The VT220's F13 to F20: Shift-F3 to Shift-F10 on rxvt (its Shift-F1 and Shift-F2 are F11
+    // and F12); Shift-F1 to Shift-F8 on the Linux console (its Shift-F9 to Shift-F12 send nothing).
+    {Introducer::Csi, 25, '~', Named::F3, ShiftBit, 0, Named::F1},
+    {Introducer::Csi, 26, '~', Named::F4, ShiftBit, 0, Named::F2},
+    {Introducer::Csi, 28, '~', Named::F5, ShiftBit, 0, Named::F3},
+    {Introducer::Csi, 29, '~', Named::F6, ShiftBit, 0, Named::F4},
+    {Introducer::Csi, 31, '~', Named::F7, ShiftBit, 0, Named::F5},
+    {Introducer::Csi, 32, '~', Named::F8, ShiftBit, 0, Named::F6},
+    {Introducer::Csi, 33, '~', Named::F9, ShiftBit, 0, Named::F7},
+    {Introducer::Csi, 34, '~', Named::F10, ShiftBit, 0, Named::F8},
     // Linux console F1 to F5: ESC [ [ A..E.
     {Introducer::LinuxCsi, 0, 'A', Named::F1},
     {Introducer::LinuxCsi, 0, 'B', Named::F2},
@@ -213,6 +218,7 @@ struct Step {
   Text key;               // empty: the bytes are swallowed
   bool refused = false;   // a typed character the code page lacks
   bool skipRest = false;  // an over-long sequence: drop bytes up to its final byte
+  bool sequence = false;  // a control sequence up to its final byte, known or not
 };
 
 Step NeedMore() {
@@ -222,6 +228,11 @@ Step NeedMore() {
 }
 Step Done(std::size_t length, Text key = {}) { return Step{false, length, std::move(key)}; }
 Step Refused(std::size_t length) { return Step{false, length, {}, true}; }
+Step Complete(std::size_t length, Text key) {
+  Step step = Done(length, std::move(key));
+  step.sequence = true;
+  return step;
+}
 
 bool IsParameterByte(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediateByte(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
@@ -252,14 +263,17 @@ std::optional<std::vector<int>> Parameters(std::string_view text) {
 }
 
 // The key of a complete sequence; modifierParam is the xterm modifier parameter (1 = none).
-Text SequenceKey(Introducer introducer, int number, char final, int modifierParam, int extraModifiers) {
+Text SequenceKey(const KeyDecoderOptions& options, Introducer introducer, int number, char final, int modifierParam,
+                 int extraModifiers) {
   if (modifierParam < 1 || modifierParam > 16) return {};
   const SequenceRow* row = FindRow(introducer, number, final);
   if (row == nullptr) return {};
-  return PcKey(row->key, (modifierParam - 1) | row->impliedModifiers | extraModifiers, row->character);
+  const Named key = options.linuxConsole && row->onLinuxConsole != Named::Same ? row->onLinuxConsole : row->key;
+  return PcKey(key, (modifierParam - 1) | row->impliedModifiers | extraModifiers, row->character);
 }
 
-Text CsiKey(std::string_view parameters, std::string_view intermediates, char final) {
+Text CsiKey(const KeyDecoderOptions& options, std::string_view parameters, std::string_view intermediates,
+            char final) {
   if (!intermediates.empty()) return {};
   auto values = Parameters(parameters);
   if (!values) return {};
@@ -267,35 +281,35 @@ Text CsiKey(std::string_view parameters, std::string_view intermediates, char fi
   const int modifierParam = values->size() >= 2 ? (*values)[1] : 1;
   if (values->size() > 2) return {};
   switch (final) {
-    case '~': return SequenceKey(Introducer::Csi, first, '~', modifierParam, 0);
-    case '$': return SequenceKey(Introducer::Csi, first, '~', modifierParam, ShiftBit);               // rxvt
-    case '^': return SequenceKey(Introducer::Csi, first, '~', modifierParam, CtrlBit);                // rxvt
-    case '@': return SequenceKey(Introducer::Csi, first, '~', modifierParam, CtrlBit | ShiftBit);     // rxvt
+    case '~': return SequenceKey(options, Introducer::Csi, first, '~', modifierParam, 0);
+    case '$': return SequenceKey(options, Introducer::Csi, first, '~', modifierParam, ShiftBit);               // rxvt
+    case '^': return SequenceKey(options, Introducer::Csi, first, '~', modifierParam, CtrlBit);                // rxvt
+    case '@': return SequenceKey(options, Introducer::Csi, first, '~', modifierParam, CtrlBit | ShiftBit);     // rxvt
     default:
       // Older terminals send the modifier as the only parameter of a cursor key (ESC [5D).
       if (values->size() == 1 && first > 1 && std::string_view("ABCDHF").find(final) != std::string_view::npos)
-        return SequenceKey(Introducer::Csi, 0, final, first, 0);
+        return SequenceKey(options, Introducer::Csi, 0, final, first, 0);
       if (first > 1) return {};
-      return SequenceKey(Introducer::Csi, 0, final, modifierParam, 0);
+      return SequenceKey(options, Introducer::Csi, 0, final, modifierParam, 0);
   }
 }
 
-Step DecodeAt(std::string_view s, bool noMoreBytes, bool altAllowed);
+Step DecodeAt(std::string_view s, bool noMoreBytes, bool altAllowed, const KeyDecoderOptions& options);
 
 // ESC [ ... : parameter bytes, intermediate bytes, one final byte. rxvt ends modified keys with
 // '$', which is taken as a final byte here.
-Step DecodeCsi(std::string_view s, bool noMoreBytes) {
+Step DecodeCsi(std::string_view s, bool noMoreBytes, const KeyDecoderOptions& options) {
   if (s.size() == 2) return noMoreBytes ? Done(2) : NeedMore();
   if (s[2] == '[') {  // Linux console F1 to F5
     if (s.size() == 3) return noMoreBytes ? Done(3) : NeedMore();
     if (!IsFinalByte(static_cast<unsigned char>(s[3]))) return Done(3);
-    return Done(4, SequenceKey(Introducer::LinuxCsi, 0, s[3], 1, 0));
+    return Complete(4, SequenceKey(options, Introducer::LinuxCsi, 0, s[3], 1, 0));
   }
   if (s[2] == 'M') {
     // An X10 mouse report (mouse reporting left on by another program): ESC [ M and three raw
     // bytes for the button and the position, all swallowed.
     if (s.size() < 6) return noMoreBytes ? Done(s.size()) : NeedMore();
-    return Done(6);
+    return Complete(6, {});
   }
   std::size_t i = 2;
   while (i < s.size() && IsParameterByte(static_cast<unsigned char>(s[i]))) ++i;
@@ -309,12 +323,12 @@ Step DecodeCsi(std::string_view s, bool noMoreBytes) {
   if (i == s.size()) return noMoreBytes ? Done(i) : NeedMore();
   const auto final = static_cast<unsigned char>(s[i]);
   if (final != '$' && !IsFinalByte(final)) return Done(i);  // broken off: the byte is decoded alone
-  return Done(i + 1, CsiKey(s.substr(2, parametersEnd - 2), s.substr(parametersEnd, i - parametersEnd),
-                            static_cast<char>(final)));
+  return Complete(i + 1, CsiKey(options, s.substr(2, parametersEnd - 2), s.substr(parametersEnd, i - parametersEnd),
+                                static_cast<char>(final)));
 }
 
 // ESC O [digits] final: application mode keys; old xterm puts the modifier between (ESC O 5 P).
-Step DecodeSs3(std::string_view s, bool noMoreBytes) {
+Step DecodeSs3(std::string_view s, bool noMoreBytes, const KeyDecoderOptions& options) {
   if (s.size() == 2) return noMoreBytes ? Done(2, AltOf("O")) : NeedMore();
   constexpr std::size_t MaxSs3Length = 8;
   auto isParameter = [](char c) { return (c >= '0' && c <= '9') || c == ';'; };
@@ -330,19 +344,25 @@ Step DecodeSs3(std::string_view s, bool noMoreBytes) {
   if (!IsFinalByte(final)) return i == 2 ? Done(2, AltOf("O")) : Done(i);
   auto values = Parameters(s.substr(2, i - 2));
   const int modifierParam = values && !values->empty() ? values->back() : 1;
-  if (!values) return Done(i + 1);
-  return Done(i + 1, SequenceKey(Introducer::Ss3, 0, static_cast<char>(final), modifierParam, 0));
+  if (!values) return Complete(i + 1, {});
+  return Complete(i + 1, SequenceKey(options, Introducer::Ss3, 0, static_cast<char>(final), modifierParam, 0));
 }
 
-Step DecodeEscape(std::string_view s, bool noMoreBytes, bool altAllowed) {
+// ESC before a key is Alt held with that key where the PC keyboard has an Alt code for it (a
+// letter, the top-row digits, '-', '='). Before a complete sequence it is the Alt form of that
+// key (rxvt sends Alt-Up as ESC ESC [ A), swallowed where the PC has none: one key was pressed.
+// Before any other key the ESC is Esc and the key is decoded afresh, so nothing typed is lost:
+// ESC CR is Esc and Enter, ESC ESC is Esc and whatever the second ESC starts.
+Step DecodeEscape(std::string_view s, bool noMoreBytes, bool altAllowed, const KeyDecoderOptions& options) {
   if (s.size() == 1) return noMoreBytes ? Done(1, "\x1b") : NeedMore();
-  if (s[1] == '[') return DecodeCsi(s, noMoreBytes);
-  if (s[1] == 'O') return DecodeSs3(s, noMoreBytes);
+  if (s[1] == '[') return DecodeCsi(s, noMoreBytes, options);
+  if (s[1] == 'O') return DecodeSs3(s, noMoreBytes, options);
   if (!altAllowed) return Done(1, "\x1b");
-  // ESC before a key is Alt held with that key (ESC ESC [ A is Alt-Up).
-  Step inner = DecodeAt(s.substr(1), noMoreBytes, false);
+  Step inner = DecodeAt(s.substr(1), noMoreBytes, false, options);
   if (inner.needMore) return inner;
-  Step step = Done(1 + inner.length, AltOf(inner.key));
+  Text alt = AltOf(inner.key);
+  if (!inner.sequence && alt.empty()) return Done(1, "\x1b");
+  Step step = Done(1 + inner.length, std::move(alt));
   step.skipRest = inner.skipRest;
   return step;
 }
@@ -373,14 +393,16 @@ Text ByteKey(unsigned char b) {
   return Text(1, static_cast<char>(b));
 }
 
-Step DecodeAt(std::string_view s, bool noMoreBytes, bool altAllowed) {
+Step DecodeAt(std::string_view s, bool noMoreBytes, bool altAllowed, const KeyDecoderOptions& options) {
   const auto b = static_cast<unsigned char>(s[0]);
-  if (b == Esc) return DecodeEscape(s, noMoreBytes, altAllowed);
+  if (b == Esc) return DecodeEscape(s, noMoreBytes, altAllowed, options);
   if (b < 0x80) return Done(1, ByteKey(b));
   return DecodeUtf8(s, noMoreBytes);
 }
 
 }  // namespace
+
+KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(options) {}
 
 void KeyDecoder::Feed(std::string_view bytes, std::deque<Text>& keys) {
   held_.append(bytes);
@@ -397,6 +419,7 @@ int KeyDecoder::TakeRefused() { return std::exchange(refused_, 0); }
 void KeyDecoder::Decode(bool noMoreBytes, std::deque<Text>& keys) {
   std::size_t at = 0;
   while (at < held_.size()) {
+    afterCarriageReturn_ = afterCarriageReturn_ && held_[at] == '\n';
     if (skippingSequence_) {
       const auto b = static_cast<unsigned char>(held_[at]);
       if (IsParameterByte(b) || IsIntermediateByte(b)) {
@@ -407,8 +430,16 @@ void KeyDecoder::Decode(bool noMoreBytes, std::deque<Text>& keys) {
       skippingSequence_ = false;
       continue;
     }
-    const Step step = DecodeAt(std::string_view(held_).substr(at), noMoreBytes, true);
+    if (options_.lineFeedIsEnter && held_[at] == '\n') {
+      // A line ends with LF, or with CR LF: either is one Enter.
+      if (!afterCarriageReturn_) keys.push_back("\r");
+      afterCarriageReturn_ = false;
+      ++at;
+      continue;
+    }
+    const Step step = DecodeAt(std::string_view(held_).substr(at), noMoreBytes, true, options_);
     if (step.needMore) break;
+    afterCarriageReturn_ = step.length == 1 && held_[at] == '\r';
     at += step.length;
     if (!step.key.empty()) keys.push_back(step.key);
     if (step.refused) ++refused_;

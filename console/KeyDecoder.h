@@ -9,7 +9,8 @@
 // The escape sequences come from one table of names (KeyDecoder.cpp): CSI and SS3 forms of
 // xterm (normal and application cursor mode), VT220, rxvt/urxvt, the Linux console, screen and
 // tmux, with the xterm modifier parameters ;2 to ;8 and the rxvt '$' '^' '@' endings. Unknown
-// sequences are swallowed whole. Typed UTF-8 characters become their code page 437 code;
+// sequences are swallowed whole. ESC before a key is Alt with it only where the PC has an Alt
+// code for that key; otherwise it is Esc and the key follows. Typed UTF-8 characters become their code page 437 code;
 // characters the code page lacks are refused and counted (the terminal sounds the bell).
 #pragma once
 
@@ -21,8 +22,19 @@
 
 namespace tolvek {
 
+// How the bytes are read where terminals or the input differ.
+struct KeyDecoderOptions {
+  // The input is not a terminal (a pipe, a file): LF ends a line as Enter does, and CR LF is one
+  // Enter. On a terminal LF is Ctrl-J.
+  bool lineFeedIsEnter = false;
+  // The Linux console (TERM=linux): CSI 25~ to 34~ are its Shift-F1 to Shift-F8, not rxvt's
+  // Shift-F3 to Shift-F10.
+  bool linuxConsole = false;
+};
+
 class KeyDecoder {
  public:
+  explicit KeyDecoder(KeyDecoderOptions options = {});
   // Consumes the bytes and appends every key that they complete, in the order typed.
   void Feed(std::string_view bytes, std::deque<Text>& keys);
   // No more bytes came in time: decides whatever is held back (a lone ESC is Esc).
@@ -35,7 +47,9 @@ class KeyDecoder {
  private:
   void Decode(bool noMoreBytes, std::deque<Text>& keys);
 
+  KeyDecoderOptions options_;
   std::string held_;
+  bool afterCarriageReturn_ = false;  // the last byte was a CR: an LF now belongs to it
   bool skippingSequence_ = false;  // dropping the rest of an over-long control sequence
   int refused_ = 0;
 };

@@ -1,5 +1,6 @@
 // Fuzzes the key decoder with arbitrary terminal input, cut into reads at arbitrary places and
-// with the Esc wait running out at arbitrary moments. Invariants:
+// with the Esc wait running out at arbitrary moments, under each of its options (piped input,
+// the Linux console). Invariants:
 // - every key is a text PollKey may return (one non-zero byte, or 0 and a PC scan code);
 // - no more keys than bytes, and after a final timeout nothing is held back (all consumed);
 // - without timeouts in between, how the bytes are cut into reads never changes the keys or
@@ -21,8 +22,8 @@ struct Run {
 
 // Feeds the bytes in pieces whose lengths come from the plan; a piece length with the top bit
 // set is followed by a timeout when timeouts are wanted.
-Run Decode(std::string_view bytes, std::string_view plan, bool withTimeouts) {
-  tolvek::KeyDecoder decoder;
+Run Decode(std::string_view bytes, std::string_view plan, bool withTimeouts, tolvek::KeyDecoderOptions options) {
+  tolvek::KeyDecoder decoder(options);
   Run run;
   std::size_t at = 0, step = 0;
   while (at < bytes.size()) {
@@ -48,15 +49,19 @@ void Check(const Run& run, std::size_t bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The first bytes (up to 8) plan the reads; the rest is the terminal's input.
+  // The first byte gives the options and the length of the plan (up to 7 bytes) that follows it
+  // for the reads; the rest is the terminal's input.
+  tolvek::KeyDecoderOptions options;
+  options.lineFeedIsEnter = size > 0 && (data[0] & 0x08);
+  options.linuxConsole = size > 0 && (data[0] & 0x10);
   const std::size_t planLength = size == 0 ? 0 : std::min<std::size_t>(data[0] & 7, size - 1);
   const std::string_view plan(reinterpret_cast<const char*>(data) + 1, planLength);
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1 + planLength,
                                size == 0 ? 0 : size - 1 - planLength);
 
-  const Run whole = Decode(bytes, {}, false);
-  const Run pieces = Decode(bytes, plan, false);
-  const Run interrupted = Decode(bytes, plan, true);
+  const Run whole = Decode(bytes, {}, false, options);
+  const Run pieces = Decode(bytes, plan, false, options);
+  const Run interrupted = Decode(bytes, plan, true, options);
   Check(whole, bytes.size());
   Check(pieces, bytes.size());
   Check(interrupted, bytes.size());

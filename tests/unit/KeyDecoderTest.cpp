@@ -11,8 +11,8 @@ namespace {
 
 Text Ext(int scanCode) { return Text{'\0', static_cast<char>(scanCode)}; }
 
-std::vector<Text> Decode(const std::string& bytes, bool timeout = true) {
-  KeyDecoder decoder;
+std::vector<Text> Decode(const std::string& bytes, bool timeout = true, KeyDecoderOptions options = {}) {
+  KeyDecoder decoder(options);
   std::deque<Text> keys;
   decoder.Feed(bytes, keys);
   if (timeout) decoder.Timeout(keys);
@@ -20,8 +20,8 @@ std::vector<Text> Decode(const std::string& bytes, bool timeout = true) {
 }
 
 // Same bytes fed one at a time, without any pause between them.
-std::vector<Text> DecodeByteByByte(const std::string& bytes) {
-  KeyDecoder decoder;
+std::vector<Text> DecodeByteByByte(const std::string& bytes, KeyDecoderOptions options = {}) {
+  KeyDecoder decoder(options);
   std::deque<Text> keys;
   for (char c : bytes) decoder.Feed(std::string(1, c), keys);
   decoder.Timeout(keys);
@@ -32,7 +32,11 @@ struct KeyCase {
   const char* name;
   std::string bytes;
   std::vector<Text> keys;
+  KeyDecoderOptions options{};
 };
+
+constexpr KeyDecoderOptions Piped{.lineFeedIsEnter = true};
+constexpr KeyDecoderOptions LinuxConsole{.linuxConsole = true};
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
@@ -40,9 +44,9 @@ class KeySequences : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeySequences, DecodeToPcKeys) {
   const KeyCase& c = GetParam();
-  EXPECT_EQ(Decode(c.bytes), c.keys);
+  EXPECT_EQ(Decode(c.bytes, true, c.options), c.keys);
   // A sequence split over several reads is joined again.
-  EXPECT_EQ(DecodeByteByByte(c.bytes), c.keys);
+  EXPECT_EQ(DecodeByteByByte(c.bytes, c.options), c.keys);
   for (const Text& key : c.keys) EXPECT_TRUE(IsPcKeyText(key));
 }
 
@@ -95,17 +99,40 @@ INSTANTIATE_TEST_SUITE_P(
                 {Ext(135), Ext(136), Ext(137), Ext(138), Ext(139), Ext(140)}},
         KeyCase{"RxvtModifiedF", E + "[11^" + E + "[23$" + E + "[25~" + E + "[34~" + E + "[25^",
                 {Ext(94), Ext(135), Ext(86), Ext(93), Ext(96)}},
+        // The Linux console's keymaps send F13 to F20 for Shift-F1 to Shift-F8.
+        KeyCase{"LinuxConsoleShiftF", E + "[25~" + E + "[26~" + E + "[28~" + E + "[29~" + E + "[31~" + E + "[32~" + E +
+                "[33~" + E + "[34~", {Ext(84), Ext(85), Ext(86), Ext(87), Ext(88), Ext(89), Ext(90), Ext(91)},
+                LinuxConsole},
+        KeyCase{"LinuxConsoleOtherFKeys", E + "[[A" + E + "[[E" + E + "[17~" + E + "[23~" + E + "[24~" + E + "[24;2~",
+                {Ext(59), Ext(63), Ext(64), Ext(133), Ext(134), Ext(136)}, LinuxConsole},
         KeyCase{"ShiftTab", E + "[Z", {Ext(15)}},
         // Keypad in application mode types its characters.
         KeyCase{"KeypadApplication", E + "Oq" + E + "Oy" + E + "OM" + E + "Ok", {"1", "9", "\r", "+"}},
-        // ESC before a key is Alt with that key.
+        // ESC before a key that has an Alt code is Alt with that key.
         KeyCase{"AltLetters", E + "x" + E + "Q" + E + "m", {Ext(45), Ext(16), Ext(50)}},
         KeyCase{"AltTopRow", E + "1" + E + "0" + E + "-" + E + "=", {Ext(120), Ext(129), Ext(130), Ext(131)}},
+        KeyCase{"AltLetterAfterText", "ghi" + E + "j", {"g", "h", "i", Ext(36)}},
+        // ESC before a sequence is the Alt form of its key (rxvt), swallowed where the PC has none.
         KeyCase{"AltF1ByEsc", E + E + "OP", {Ext(104)}},
         KeyCase{"AltArrowHasNoPcCode", E + E + "[A" + "y", {"y"}},
-        KeyCase{"AltEnterHasNoPcCode", E + "\r" + "z", {"z"}},
+        KeyCase{"AltUnknownSequence", E + E + "[99~" + "a", {"a"}},
+        // ESC before any other key is Esc, and that key follows.
+        KeyCase{"EscThenEnter", "mno" + E + "\r", {"m", "n", "o", "\x1b", "\r"}},
+        KeyCase{"EscEscThenText", "abc" + E + E + "def", {"a", "b", "c", "\x1b", Ext(32), "e", "f"}},
+        KeyCase{"EscThenControlKeys", E + "\x03" + E + "\t" + E + "\x7f" + E + std::string(1, '\0'),
+                {"\x1b", "\x03", "\x1b", "\t", "\x1b", "\b", "\x1b", Ext(3)}},
+        KeyCase{"EscThenBlankAndPunctuation", E + " " + E + "," + E + "\"", {"\x1b", " ", "\x1b", ",", "\x1b", "\""}},
+        KeyCase{"EscThenCodePageCharacter", E + "\xc3\xa4", {"\x1b", "\x84"}},
+        KeyCase{"EscThenEscAltO", E + E + "O", {"\x1b", Ext(24)}},
         // A lone ESC is Esc once nothing follows.
-        KeyCase{"LoneEsc", E, {"\x1b"}}, KeyCase{"AltEscThenEsc", E + E + E, {"\x1b"}},
+        KeyCase{"LoneEsc", E, {"\x1b"}}, KeyCase{"TwoEscs", E + E, {"\x1b", "\x1b"}},
+        KeyCase{"ThreeEscs", E + E + E, {"\x1b", "\x1b", "\x1b"}},
+        // Redirected input: LF ends a line like Enter, CR LF is one Enter; Ctrl-J on a terminal.
+        KeyCase{"PipedLineEnds", "ab\ncd\r\nef\r\rg\n\n", {"a", "b", "\r", "c", "d", "\r", "e", "f", "\r", "\r", "g", "\r", "\r"}, Piped},
+        KeyCase{"PipedEscThenLineFeed", "x" + E + "\n" + E + "\r\n", {"x", "\x1b", "\r", "\x1b", "\r"}, Piped},
+        KeyCase{"PipedSequenceBrokenByLineFeed", E + "[1\n" + E + "[B\n", {"\r", Ext(80), "\r"}, Piped},
+        KeyCase{"PipedLineFeedAfterCrLfIsAnEmptyLine", "\r\n\n", {"\r", "\r"}, Piped},
+        KeyCase{"TerminalCrLfIsEnterAndCtrlJ", "\r\n", {"\r", "\n"}},
         // Unknown sequences are swallowed whole.
         KeyCase{"UnknownTilde", E + "[99~" + "a", {"a"}},
         KeyCase{"SgrMouseReport", E + "[<0;12;5M" + "b", {"b"}},
@@ -148,6 +175,15 @@ TEST(KeyDecoderTest, IncompleteSequenceAtTimeoutIsSwallowed) {
   EXPECT_TRUE(Decode("\x1b[").empty());
   // ESC O alone is Alt-O.
   EXPECT_EQ(Decode("\x1bO"), std::vector<Text>{Ext(24)});
+}
+
+TEST(KeyDecoderTest, CarriageReturnAndLineFeedInSeparateReadsAreOneEnter) {
+  KeyDecoder decoder(Piped);
+  std::deque<Text> keys;
+  decoder.Feed("a\r", keys);
+  decoder.Timeout(keys);  // a pipe that delivers the LF later
+  decoder.Feed("\nb\n", keys);
+  EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), (std::vector<Text>{"a", "\r", "b", "\r"}));
 }
 
 TEST(KeyDecoderTest, AnOverLongSequenceIsDroppedUpToItsFinalByteAcrossReads) {
