@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <strings.h>
 
 #include "console/Cp437.h"
@@ -37,6 +38,10 @@ struct SignalShared {
 };
 
 SignalShared shared;
+const Text BreakKey = "\x03";  // Ctrl-C
+// Keys held while the window is too small, at most; beyond them the input is left unread (a
+// script piped in waits in its pipe) until the window is large enough.
+constexpr std::size_t MaxHeldKeys = 65536;
 volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t resumed = 0;
@@ -203,6 +208,19 @@ bool EraseUsesBackground() {
   return !screen || std::getenv("TMUX") != nullptr;
 }
 
+bool TermIs(const char* name) {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, name) == 0;
+}
+
+KeyDecoderOptions DecoderOptions(bool inputIsTerminal) {
+  KeyDecoderOptions options;
+  // A script's lines end with LF; a terminal sends CR for Enter and LF for Ctrl-J.
+  options.lineFeedIsEnter = !inputIsTerminal;
+  options.linuxConsole = TermIs("linux");
+  return options;
+}
+
 bool SameDevice(int a, int b) {
   struct stat sa {}, sb {};
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
@@ -221,7 +239,11 @@ void CopySlot(char (&slot)[96], volatile sig_atomic_t& length, const std::string
 }  // namespace
 
 PosixTerminal::PosixTerminal(int inputFd, int outputFd)
-    : in_(inputFd), out_(outputFd), inputIsTerminal_(isatty(inputFd) == 1), outputIsTerminal_(isatty(outputFd) == 1) {
+    : in_(inputFd),
+      out_(outputFd),
+      inputIsTerminal_(isatty(inputFd) == 1),
+      outputIsTerminal_(isatty(outputFd) == 1),
+      decoder_(DecoderOptions(inputIsTerminal_)) {
   // Save the settings once, before anything changes.
   termiosFd_ = inputIsTerminal_ ? in_ : outputIsTerminal_ ? out_ : -1;
   if (termiosFd_ >= 0 && tcgetattr(termiosFd_, &saved_) != 0) termiosFd_ = -1;
@@ -248,8 +270,7 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd)
   // LF is a plain move down only where output post-processing has been switched off here.
   options.lineFeedMovesDown = outputIsTerminal_ && termiosFd_ >= 0 && SameDevice(termiosFd_, out_);
   options.eraseUsesBackground = EraseUsesBackground();
-  const char* term = std::getenv("TERM");
-  if (term != nullptr && std::strcmp(term, "linux") == 0) options.cursorShapeControl = CursorShapeControl::LinuxConsole;
+  if (TermIs("linux")) options.cursorShapeControl = CursorShapeControl::LinuxConsole;
   renderer_.SetOptions(options);
   UpdateWindowSize();
 }
@@ -284,12 +305,8 @@ void PosixTerminal::EnterRawMode() {
   tcsetattr(termiosFd_, TCSADRAIN, &raw_);
 }
 
-bool PosixTerminal::HandleSignals() {
-  if (shared.wakeRead >= 0) {
-    char buffer[64];
-    while (read(shared.wakeRead, buffer, sizeof buffer) > 0) {
-    }
-  }
+void PosixTerminal::HandleSignals() {
+  // Only the flags: the self-pipe is read only when a wait's poll finds it readable.
   if (stopSignal != 0) throw TerminalGone{};
   if (resumed != 0) {
     resumed = 0;
@@ -301,9 +318,14 @@ bool PosixTerminal::HandleSignals() {
     UpdateWindowSize();
     renderer_.Invalidate();
     noticeShown_ = false;
-    return true;
+    redrawWanted_ = true;
   }
-  return false;
+}
+
+void PosixTerminal::DrainWakePipe() {
+  char buffer[64];
+  while (read(shared.wakeRead, buffer, sizeof buffer) == static_cast<ssize_t>(sizeof buffer)) {
+  }
 }
 
 void PosixTerminal::UpdateWindowSize() {
@@ -323,21 +345,30 @@ void PosixTerminal::UpdateWindowSize() {
 
 bool PosixTerminal::WindowTooSmall() const { return rows_ < ScreenRows || columns_ < ScreenColumns; }
 
-void PosixTerminal::ReadAvailable(std::deque<Text>& keys) {
+bool PosixTerminal::InputPaused() const { return pending_.size() >= MaxHeldKeys && WindowTooSmall(); }
+
+void PosixTerminal::ReadInput() {
   char buffer[4096];
-  for (int round = 0; round < 16 && !inputEnded_; ++round) {
-    pollfd p{in_, POLLIN, 0};
-    const int ready = poll(&p, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    if (p.revents & POLLNVAL) {
-      inputEnded_ = true;
-      return;
+  for (int round = 0; round < 16 && !inputEnded_ && !InputPaused(); ++round) {
+    if (!inputReadable_) {
+      pollfd p{in_, POLLIN, 0};
+      const int ready = poll(&p, 1, 0);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return;
+      if (p.revents & POLLNVAL) {
+        inputEnded_ = true;
+        return;
+      }
     }
+    inputReadable_ = false;
     const ssize_t n = read(in_, buffer, sizeof buffer);
     if (n > 0) {
-      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), keys);
+      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), pending_);
       lastByte_ = Clock::now();
+      // A terminal's short read took all there was; what comes later is found by the next
+      // look. A redirected input is read on until it has nothing, so that its end is seen with
+      // its last bytes.
+      if (inputIsTerminal_ && static_cast<std::size_t>(n) < sizeof buffer) return;
     } else if (n == 0) {
       inputEnded_ = true;  // end of the redirected input, or the terminal hung up
     } else if (errno == EINTR || errno == EAGAIN) {
@@ -348,48 +379,103 @@ void PosixTerminal::ReadAvailable(std::deque<Text>& keys) {
   }
 }
 
-void PosixTerminal::FlushLoneEscape(std::deque<Text>& keys, bool force) {
-  if (decoder_.Pending() && (force || Clock::now() - lastByte_ >= EscWait)) decoder_.Timeout(keys);
+void PosixTerminal::FlushLoneEscape(bool force) {
+  if (decoder_.Pending() && (force || Clock::now() - lastByte_ >= EscWait)) decoder_.Timeout(pending_);
 }
 
 void PosixTerminal::TakeRefusals() {
   if (decoder_.TakeRefused() > 0) Bell();
 }
 
+bool PosixTerminal::KeysToDeliver() const {
+  if (pending_.empty()) return false;
+  return !WindowTooSmall() || std::find(pending_.begin(), pending_.end(), BreakKey) != pending_.end();
+}
+
+bool PosixTerminal::HoldingForWindow() const {
+  // A terminal that hung up takes its held keys with it; a script's keys wait for the window.
+  return !pending_.empty() && WindowTooSmall() && !inputIsTerminal_;
+}
+
+bool PosixTerminal::Deliver(std::deque<Text>& keys) {
+  if (pending_.empty()) return false;
+  if (!WindowTooSmall()) {
+    keys.insert(keys.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+    pending_.clear();
+    return true;
+  }
+  // The notice is shown: nothing typed acts unseen, except Ctrl-C. It goes at once, so that a
+  // break still works in a field; the keys held before it go with it, as a break discards
+  // the keys typed ahead of it.
+  const auto lastBreak = std::find(pending_.rbegin(), pending_.rend(), BreakKey);
+  if (lastBreak == pending_.rend()) return false;
+  const auto end = lastBreak.base();
+  const auto breaks = std::count(pending_.begin(), end, BreakKey);
+  pending_.erase(pending_.begin(), end);
+  keys.insert(keys.end(), static_cast<std::size_t>(breaks), BreakKey);
+  return true;
+}
+
 void PosixTerminal::ReadWaitingKeys(std::deque<Text>& keys) {
   HandleSignals();
-  const std::size_t before = keys.size();
-  while (!ready_.empty()) {
-    keys.push_back(std::move(ready_.front()));
-    ready_.pop_front();
-  }
-  ReadAvailable(keys);
-  FlushLoneEscape(keys, inputEnded_);
+  // A wait that has just read leaves nothing newer to look for.
+  if (!std::exchange(justRead_, false)) ReadInput();
+  FlushLoneEscape(inputEnded_);
   TakeRefusals();
-  if (inputEnded_ && keys.size() == before) throw TerminalGone{};
+  if (!Deliver(keys) && inputEnded_ && !HoldingForWindow()) throw TerminalGone{};
 }
 
 void PosixTerminal::WaitForInput() {
-  // A resize or resume wants the screen drawn again: back to the caller, who presents first.
-  if (HandleSignals()) return;
-  if (!ready_.empty() || inputEnded_) return;
+  HandleSignals();
+  // A resize or resume: the last frame again at once, whoever is waiting (the report's last key
+  // wait included).
+  if (redrawWanted_) Redraw();
+  if (KeysToDeliver() || (inputEnded_ && !HoldingForWindow())) return;
   int timeout = -1;
   if (decoder_.Pending()) {
     const auto left = EscWait - (Clock::now() - lastByte_);
     if (left <= Clock::duration::zero()) {
-      FlushLoneEscape(ready_, true);
+      FlushLoneEscape(true);
       TakeRefusals();
       return;
     }
     timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
   }
-  pollfd fds[2] = {{in_, POLLIN, 0}, {shared.wakeRead, POLLIN, 0}};
-  const int ready = poll(fds, shared.wakeRead >= 0 ? 2 : 1, timeout);
-  HandleSignals();
+  // poll leaves out the entries whose descriptor is negative. While a script's keys wait for
+  // the window, the window's terminal hanging up ends the wait.
+  pollfd fds[3] = {{inputEnded_ || InputPaused() ? -1 : in_, POLLIN, 0},
+                   {shared.wakeRead, POLLIN, 0},
+                   {inputEnded_ && outputIsTerminal_ ? out_ : -1, 0, 0}};
+  const int ready = poll(fds, 3, timeout);
+  if (ready < 0) return;  // EINTR: the signal's flag is looked at by the next call
   if (ready == 0) {
-    FlushLoneEscape(ready_, true);
+    FlushLoneEscape(true);
+    TakeRefusals();
+    return;
+  }
+  if (fds[1].revents != 0) {
+    DrainWakePipe();
+    HandleSignals();
+    if (redrawWanted_) Redraw();
+  }
+  if (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    outputGone_ = true;
+    throw TerminalGone{};
+  }
+  if (fds[0].revents & POLLNVAL) {
+    inputEnded_ = true;
+  } else if (fds[0].revents != 0) {
+    // Read now: the next look for keys then needs no poll of its own.
+    inputReadable_ = true;
+    ReadInput();
+    justRead_ = true;
     TakeRefusals();
   }
+}
+
+void PosixTerminal::Redraw() {
+  redrawWanted_ = false;
+  if (presented_) Present(shownGrid_, shownCursor_);
 }
 
 std::string PosixTerminal::Draw(const ScreenGrid& grid, const CursorView& cursor) {
@@ -397,19 +483,31 @@ std::string PosixTerminal::Draw(const ScreenGrid& grid, const CursorView& cursor
   if (noticeShown_) return {};
   noticeShown_ = true;
   renderer_.Invalidate();
-  std::string notice = "Please make the window at least 80x25; it is " + std::to_string(columns_) + "x" +
-                       std::to_string(rows_) + ".";
-  if (static_cast<int>(notice.size()) > columns_) notice = "Need 80x25";
-  if (static_cast<int>(notice.size()) > columns_) notice.resize(static_cast<std::size_t>(columns_));
-  return "\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + notice;
+  // Each line in its shortest form where the window is narrow, cut at its edge at the last.
+  auto fitted = [this](std::string line, const char* shorter) {
+    if (static_cast<int>(line.size()) > columns_) line = shorter;
+    if (static_cast<int>(line.size()) > columns_) line.resize(static_cast<std::size_t>(columns_));
+    return line;
+  };
+  std::string notice = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J" +
+                       fitted("Please make the window at least 80x25; it is " + std::to_string(columns_) + "x" +
+                                  std::to_string(rows_) + ".",
+                              "Need 80x25");
+  if (rows_ >= 2) notice += "\x1b[2H" + fitted("Keys typed meanwhile wait until then.", "Keys wait.");
+  return notice;
 }
 
 void PosixTerminal::Present(const ScreenGrid& grid, const CursorView& cursor) {
   if (closed_) return;
   HandleSignals();
   if (outputGone_) throw TerminalGone{};
-  std::string bytes = std::move(pendingBells_);
-  pendingBells_.clear();
+  // Kept for drawing again after a resize or resume while nobody presents.
+  if (&grid != &shownGrid_) shownGrid_ = grid;
+  shownCursor_ = cursor;
+  presented_ = true;
+  redrawWanted_ = false;
+  std::string bytes;
+  if (std::exchange(bellPending_, false)) bytes.push_back('\a');
   bytes += Draw(grid, cursor);
   if (!bytes.empty() && !WriteOut(bytes)) {
     outputGone_ = true;
@@ -430,7 +528,7 @@ void PosixTerminal::PublishRestore(const CursorView& cursor) {
 
 void PosixTerminal::Bell() {
   // One bell per frame is enough to be heard; a burst of refused keys does not ring on and on.
-  if (pendingBells_.empty()) pendingBells_ = "\a";
+  bellPending_ = true;
 }
 
 bool PosixTerminal::Interactive() const { return inputIsTerminal_ && outputIsTerminal_; }
@@ -463,7 +561,8 @@ void PosixTerminal::Close(const ScreenGrid& grid, const CursorView& cursor) {
   if (closed_) return;
   closed_ = true;
   if (!outputGone_) {
-    std::string bytes = std::move(pendingBells_);
+    std::string bytes;
+    if (std::exchange(bellPending_, false)) bytes.push_back('\a');
     if (WindowTooSmall()) {
       // The grid does not fit: leave its text on the screen as plain lines instead.
       bytes += "\x1b[0m\x1b[H\x1b[2J";

@@ -2,7 +2,8 @@
 //
 // Keys: the terminal is put in raw mode (no echo, no line editing, no signals from Ctrl-C,
 // Ctrl-Z or Ctrl-\, no flow control), so every key arrives as bytes; the KeyDecoder turns them
-// into PC key texts. Waits block in poll, with a short timeout only while a lone ESC is held back.
+// into PC key texts. Waits block in poll, with a short timeout only while a lone ESC is held back;
+// a wait reads what its poll found, so that the look for keys after it needs no system call.
 //
 // Screen: the TerminalRenderer sends only what changed, in one write per frame, when the program
 // is about to wait (Present) and when it ends (Close).
@@ -19,14 +20,17 @@
 //   async-signal-safe calls only, then the signal is raised again with its default action.
 // - SIGTSTP from outside: the terminal is restored, then the process stops; SIGCONT puts raw
 //   mode back and redraws the whole screen.
-// - SIGWINCH: the whole screen is redrawn; a window smaller than 80x25 shows a one-line notice
-//   of the size needed instead of the grid, and the grid comes back once the window is big
-//   enough. Keys are read as usual all the while.
+// - SIGWINCH: the whole screen is redrawn, by the wait itself if nobody presents (the report's
+//   last key wait). A window smaller than 80x25 shows a notice of the size needed instead of the
+//   grid; keys typed meanwhile are read but held, since they would act unseen, and handed out in
+//   order once the window is big enough again. Only Ctrl-C goes at once, so that a break still
+//   works; the keys held before it are dropped with it.
 // A signal that was ignored when the program started (nohup) stays ignored.
 //
 // Redirection: when the standard input is not a terminal, keys are read from it as the same
-// byte stream, and its end ends the program (TerminalGone); when the standard output is not a
-// terminal, the same escape stream is written to it. No termios call touches a redirected stream.
+// byte stream, except that LF (or CR LF) ends a line as Enter does; its end ends the program
+// (TerminalGone) once its keys are handed out. When the standard output is not a terminal, the
+// same escape stream is written to it. No termios call touches a redirected stream.
 #pragma once
 
 #include <termios.h>
@@ -69,14 +73,22 @@ class PosixTerminal : public ConsoleDevice {
   using Clock = std::chrono::steady_clock;
 
   void EnterRawMode();
-  // Acts on the signals that arrived; throws TerminalGone for an ending signal. True when the
-  // whole screen must be drawn again (after a resize or a resume).
-  bool HandleSignals();
+  // Acts on the signals that arrived (flags only, no system call); throws TerminalGone for an
+  // ending signal. After a resize or a resume the whole screen is wanted again (redrawWanted_).
+  void HandleSignals();
+  void DrainWakePipe();
   void UpdateWindowSize();
   bool WindowTooSmall() const;
-  void ReadAvailable(std::deque<Text>& keys);
-  void FlushLoneEscape(std::deque<Text>& keys, bool force);
+  // Reads and decodes what the input holds now, without blocking, into pending_.
+  void ReadInput();
+  void FlushLoneEscape(bool force);
   void TakeRefusals();
+  // Moves the keys that may be handed out from pending_ to keys; false when none.
+  bool Deliver(std::deque<Text>& keys);
+  bool KeysToDeliver() const;
+  bool HoldingForWindow() const;
+  bool InputPaused() const;
+  void Redraw();
   bool WriteOut(const std::string& bytes);
   std::string Draw(const ScreenGrid& grid, const CursorView& cursor);
   void PublishRestore(const CursorView& cursor);
@@ -90,7 +102,13 @@ class PosixTerminal : public ConsoleDevice {
   termios raw_{};
   KeyDecoder decoder_;
   TerminalRenderer renderer_;
-  std::deque<Text> ready_;  // keys decided during a wait, handed out by the next read
+  std::deque<Text> pending_;    // keys read and decoded, not yet handed out
+  bool inputReadable_ = false;  // a poll has just found input to read
+  bool justRead_ = false;       // a wait has just read the input
+  bool redrawWanted_ = false;   // the whole screen must be drawn again
+  ScreenGrid shownGrid_;        // the last frame presented, for drawing it again
+  CursorView shownCursor_;
+  bool presented_ = false;
   Clock::time_point lastByte_{};
   bool inputEnded_ = false;
   bool outputGone_ = false;
@@ -98,7 +116,7 @@ class PosixTerminal : public ConsoleDevice {
   int rows_ = ScreenRows;
   int columns_ = ScreenColumns;
   bool noticeShown_ = false;
-  std::string pendingBells_;
+  bool bellPending_ = false;  // a bell goes out with the next frame
 };
 
 }  // namespace tolvek

@@ -7,6 +7,14 @@ tolvek_test(terminal_tests
   SOURCES unit/KeyDecoderTest.cpp unit/TerminalRendererTest.cpp unit/PosixTerminalTest.cpp
   LIBS tolvek_terminal PkgConfig::VTERM util Threads::Threads)
 
+# The device compiles without a warning when optimised: g++ 12 once warned falsely there
+# (-Wrestrict) at -O3 only.
+foreach(level 2 3)
+  add_test(NAME posix_terminal_compiles_clean_at_O${level}
+    COMMAND ${CMAKE_CXX_COMPILER} -O${level} -std=c++20 -Wall -Wextra -Wpedantic -Werror -I${PROJECT_SOURCE_DIR}
+      -c ${PROJECT_SOURCE_DIR}/console/PosixTerminal.cpp -o ${CMAKE_CURRENT_BINARY_DIR}/PosixTerminal-O${level}.o)
+endforeach()
+
 # The backend in the real program, on the end-to-end session of tests/e2e (e2e.cmake).
 if(TARGET tolvek_e2e_session)
   tolvek_test(terminal_e2e_tests

@@ -1,10 +1,12 @@
 // The terminal backend as the real program uses it: every ending signal and every fatal signal
 // gives the terminal back and ends the process by that signal; windows smaller and larger than
-// 80x25; a locale without UTF-8; a typed character that code page 437 lacks.
+// 80x25, and resized during the report's last key wait; a locale without UTF-8; a typed
+// character that code page 437 lacks; a script's line ends.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include "tests/e2e/Applicant.h"
+#include "tests/e2e/ExpectedFile.h"
 #include "tests/e2e/Screens.h"
 #include "tests/e2e/VtermSession.h"
 
@@ -90,21 +92,74 @@ TEST(CursorShapes, FollowInsertModeAndAreResetAtTheEnd) {
   EXPECT_EQ(session.Cursor().shape, 1) << "the terminal's own shape (DECSCUSR 0)";
 }
 
-TEST(SmallWindow, ShowsTheSizeNeededReadsKeysAndLeavesTheExitText) {
+TEST(SmallWindow, KeysWaitUntilTheWindowIsLargeEnough) {
   SessionOptions options;
   options.rows = 24;
   options.columns = 80;
   VtermSession session(options);
   session.Start();
   ASSERT_TRUE(session.WaitForText(1, 1, "Please make the window at least 80x25; it is 80x24."));
+  EXPECT_TRUE(session.WaitForText(2, 1, "Keys typed meanwhile wait until then."));
   EXPECT_FALSE(session.ScreenContains("Available Applications"));
-  // Keys still work: Quit, typed blind.
+  // Quit, typed blind: nothing happens while the grid cannot be seen...
   session.Send(Times(11, Down) + Enter);
+  session.Idle(300ms);
+  EXPECT_TRUE(session.Running());
+  EXPECT_FALSE(session.FileBytes()) << "Quit acted unseen";
+  // ...and everything happens, in order, once it can.
+  session.Resize(25, 80);
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(session.Status(), ExitedWith(0));
   EXPECT_TRUE(TerminalGivenBack(session));
   EXPECT_TRUE(session.ScreenContains("Thank for for your interest in Tolvek!")) << session.Dump();
-  EXPECT_TRUE(session.FileBytes());
+  EXPECT_EQ(session.FileBytes(), TrailerBytes);
+}
+
+// The report's last key wait on a window made too small and large enough again.
+class BreakInAField : public testing::Test {
+ protected:
+  void SetUp() override {
+    session.Start();
+    ASSERT_TRUE(applicant.WaitForFirstMenu());
+    ASSERT_TRUE(applicant.ReadIntroduction());
+    ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
+    session.Send("abc");
+    ASSERT_TRUE(session.WaitForText("abc"));
+  }
+  VtermSession session;
+  Applicant applicant{session};
+};
+
+TEST_F(BreakInAField, CtrlCInASmallWindowBreaksAtOnceWithoutTheKeysBeforeIt) {
+  session.Resize(25, 60);
+  ASSERT_TRUE(session.WaitForText("at least 80x25"));
+  session.Send("def" + CtrlC);
+  // The keys must reach the program while the window is still small; nothing on the screen
+  // shows when they have.
+  session.Idle(200ms);
+  // The break has happened unseen; the report waits for its key, and shows once it can be seen.
+  session.Resize(25, 80);
+  ASSERT_TRUE(session.WaitForText("Hit any key to return to system"));
+  EXPECT_TRUE(session.ScreenContains("abc*Break*")) << session.Dump();
+  EXPECT_TRUE(session.Running());
+  // Ended while too small: the grid's text is left on the screen as plain lines.
+  session.Resize(25, 60);
+  ASSERT_TRUE(session.WaitForText("at least 80x25"));
+  ASSERT_TRUE(session.PressUntilExit(CtrlC));
+  EXPECT_EQ(session.Status(), ExitedWith(0));
+  EXPECT_TRUE(TerminalGivenBack(session));
+  EXPECT_TRUE(session.ScreenContains("Instructions: Enter your handle or alias.")) << session.Dump();
+}
+
+TEST_F(BreakInAField, TheReportsKeyWaitRedrawsTheScreenAfterAResize) {
+  session.Send(CtrlC);
+  ASSERT_TRUE(session.WaitForText("Hit any key to return to system"));
+  session.WriteToTerminal("\x1b[H\x1b[2J");  // whatever the resize did to the window's contents
+  session.Resize(26, 90);
+  EXPECT_TRUE(session.WaitForText("Hit any key to return to system")) << session.Dump();
+  EXPECT_TRUE(session.ScreenContains("abc*Break*"));
+  ASSERT_TRUE(session.PressUntilExit("x"));
+  EXPECT_EQ(session.Status(), ExitedWith(0));
 }
 
 TEST(LargeWindow, TheGridStandsAtTheTopLeft) {
@@ -136,6 +191,27 @@ TEST(TypedCharacters, OneThatCodePage437LacksRingsTheBell) {
   session.Send("\xE2\x82\xAC");  // the euro sign
   EXPECT_TRUE(session.WaitUntil([&] { return session.Bells() > before; }, "a bell"));
 }
+
+// A script's lines end with LF, or CR LF: each ending is one Enter.
+class ScriptLineEnds : public testing::TestWithParam<std::string> {};
+
+TEST_P(ScriptLineEnds, AnswerTheFormsLikeEnter) {
+  const std::string end = GetParam();
+  SessionOptions options;
+  options.pipedInput = end + "x" + Down + end + "Nightjar" + end + end + end + "3" + end + Times(3, end) +
+                       "05-14-1997" + end + "Y" + end + Times(10, Down) + end;
+  VtermSession session(options);
+  session.Start();
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.Status(), ExitedWith(0)) << Describe(session.Status());
+  EXPECT_EQ(session.FileBytes(),
+            FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"})}) + TrailerBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, ScriptLineEnds, testing::Values("\n", "\r\n"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return std::string(info.param.size() == 1 ? "LineFeed" : "CarriageReturnLineFeed");
+                         });
 
 }  // namespace
 }  // namespace tolvek::e2e

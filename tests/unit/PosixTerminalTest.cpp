@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -81,6 +82,16 @@ std::deque<Text> NextKeys(PosixTerminal& terminal) {
   return keys;
 }
 
+// Waits until at least count keys have been handed out, and returns them all.
+std::deque<Text> KeysUntil(PosixTerminal& terminal, std::size_t count) {
+  std::deque<Text> keys;
+  for (int i = 0; i < 200 && keys.size() < count; ++i) {
+    terminal.ReadWaitingKeys(keys);
+    if (keys.size() < count) terminal.WaitForInput();
+  }
+  return keys;
+}
+
 ScreenGrid SomeScreen() {
   ScreenGrid grid;
   grid.MoveCursor(3, 5);
@@ -103,9 +114,10 @@ TEST(PosixTerminalTest, RawModeWhileRunningAndTheOldModesAfterClose) {
     EXPECT_FALSE(raw.c_iflag & IXON);   // Ctrl-S is a key
     EXPECT_FALSE(raw.c_oflag & OPOST);
     EXPECT_TRUE(raw.c_iflag & IGNBRK);
-    pty.Type("\x03\x13\r");
-    std::deque<Text> keys = NextKeys(terminal);
-    EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), (std::vector<Text>{"\x03", "\x13", "\r"}));
+    pty.Type("\x03\x13\r\n");
+    std::deque<Text> keys = KeysUntil(terminal, 4);
+    // On a terminal LF is Ctrl-J, not a second Enter.
+    EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), (std::vector<Text>{"\x03", "\x13", "\r", "\n"}));
     terminal.Present(SomeScreen(), CursorView{});
     terminal.Close(SomeScreen(), CursorView{false, CursorShape::Underline, 5, 1});
     EXPECT_TRUE(SameModes(before, ModesOf(pty.Slave())));
@@ -161,7 +173,7 @@ TEST(PosixTerminalTest, RedirectedInputIsTheSameByteStreamUntilItsEnd) {
   PseudoTerminal pty;
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  const std::string bytes = "a\x1b[B\xc3\xa4\x1b";
+  const std::string bytes = "a\x1b[B\xc3\xa4\n\r\n\x1b";
   ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
   close(fds[1]);
   {
@@ -170,7 +182,8 @@ TEST(PosixTerminalTest, RedirectedInputIsTheSameByteStreamUntilItsEnd) {
     EXPECT_TRUE(ModesOf(pty.Slave()).c_lflag & ISIG);  // nobody reads the terminal: Ctrl-C still ends us
     std::deque<Text> keys;
     terminal.ReadWaitingKeys(keys);
-    EXPECT_EQ(keys, (std::deque<Text>{"a", Text("\0P", 2), "\x84", "\x1b"}));
+    // A script's LF ends a line as Enter does, and CR LF is one Enter.
+    EXPECT_EQ(keys, (std::deque<Text>{"a", Text("\0P", 2), "\x84", "\r", "\r", "\x1b"}));
     std::deque<Text> more;
     EXPECT_THROW(terminal.ReadWaitingKeys(more), TerminalGone);
     terminal.Close(SomeScreen(), CursorView{});
@@ -202,7 +215,7 @@ TEST(PosixTerminalTest, RedirectedOutputGetsTheEscapeStreamWithoutLineFeeds) {
   EXPECT_EQ(out.find('\n'), std::string::npos);
 }
 
-TEST(PosixTerminalTest, SmallWindowShowsANoticeAndTheGridComesBack) {
+TEST(PosixTerminalTest, SmallWindowShowsANoticeHoldsTheKeysAndTheGridComesBack) {
   PseudoTerminal pty;
   PosixTerminal terminal(pty.Slave(), pty.Slave());
   const ScreenGrid grid = SomeScreen();
@@ -210,22 +223,102 @@ TEST(PosixTerminalTest, SmallWindowShowsANoticeAndTheGridComesBack) {
   EXPECT_NE(pty.Output().find("second row"), std::string::npos);
 
   pty.Resize(20, 70);
-  terminal.WaitForInput();  // woken by the resize
-  terminal.Present(grid, CursorView{});
+  terminal.WaitForInput();  // woken by the resize, it shows the notice itself
   const std::string notice = pty.Output();
-  EXPECT_NE(notice.find("at least 80x25; it is 70x20"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("at least 80x25; it is 70x20."), std::string::npos) << notice;
+  EXPECT_NE(notice.find("Keys typed meanwhile wait until then."), std::string::npos) << notice;
   EXPECT_EQ(notice.find("second row"), std::string::npos);
-  // Keys are read as usual meanwhile.
-  pty.Type("x");
-  EXPECT_EQ(NextKeys(terminal), std::deque<Text>{"x"});
+  // Keys typed now would act unseen: they are read, but held.
+  pty.Type("x\r\x1b[B");
+  terminal.WaitForInput();
+  std::deque<Text> keys;
+  terminal.ReadWaitingKeys(keys);
+  terminal.Present(grid, CursorView{});
+  EXPECT_TRUE(keys.empty());
+  pty.Type("\x1b");  // a lone Esc is decided, and held, while small
+  terminal.WaitForInput();
+  std::this_thread::sleep_for(PosixTerminal::EscWait + std::chrono::milliseconds(10));
+  terminal.ReadWaitingKeys(keys);
+  EXPECT_TRUE(keys.empty());
 
   pty.Resize(30, 100);
   terminal.WaitForInput();
-  terminal.Present(grid, CursorView{});
   const std::string redraw = pty.Output();
   EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);  // whole screen drawn again
   EXPECT_NE(redraw.find("second row"), std::string::npos);
+  // Now they come, in the order typed.
+  EXPECT_EQ(KeysUntil(terminal, 4), (std::deque<Text>{"x", "\r", Text("\0P", 2), "\x1b"}));
   terminal.Close(grid, CursorView{});
+}
+
+TEST(PosixTerminalTest, CtrlCInASmallWindowGoesAtOnceAndTheKeysBeforeItAreDropped) {
+  PseudoTerminal pty(25, 60);
+  PosixTerminal terminal(pty.Slave(), pty.Slave());
+  terminal.Present(SomeScreen(), CursorView{});
+  EXPECT_NE(pty.Output().find("at least 80x25; it is 60x25."), std::string::npos);
+  pty.Type("ab\x03" "c");
+  EXPECT_EQ(NextKeys(terminal), std::deque<Text>{"\x03"});
+  pty.Resize(25, 80);
+  EXPECT_EQ(NextKeys(terminal), std::deque<Text>{"c"});
+  terminal.Close(SomeScreen(), CursorView{});
+}
+
+TEST(PosixTerminalTest, AWaitRedrawsTheLastFrameAfterAResizeWithoutBeingAskedTo) {
+  // The report's last key wait presents nothing after its first frame.
+  PseudoTerminal pty;
+  PosixTerminal terminal(pty.Slave(), pty.Slave());
+  terminal.Present(SomeScreen(), CursorView{});
+  pty.Output();
+  pty.Resize(25, 100);
+  terminal.WaitForInput();
+  const std::string redraw = pty.Output();
+  EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos) << testing::PrintToString(redraw);
+  EXPECT_NE(redraw.find("second row"), std::string::npos);
+  terminal.Close(SomeScreen(), CursorView{});
+}
+
+TEST(PosixTerminalTest, AScriptsKeysWaitForTheWindowEvenAfterItsEnd) {
+  PseudoTerminal pty(20, 80);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "y\n", 2), 2);
+  close(fds[1]);
+  {
+    PosixTerminal terminal(fds[0], pty.Slave());
+    terminal.Present(SomeScreen(), CursorView{});
+    std::deque<Text> keys;
+    terminal.ReadWaitingKeys(keys);  // the whole script, and its end, are read: nothing yet
+    EXPECT_TRUE(keys.empty());
+    pty.Resize(25, 80);
+    terminal.WaitForInput();
+    terminal.ReadWaitingKeys(keys);
+    EXPECT_EQ(keys, (std::deque<Text>{"y", "\r"}));
+    std::deque<Text> more;
+    EXPECT_THROW(terminal.ReadWaitingKeys(more), TerminalGone);
+    terminal.Close(SomeScreen(), CursorView{});
+  }
+  close(fds[0]);
+}
+
+TEST(PosixTerminalTest, TheLinuxConsoleReadsItsShiftFunctionKeysItsOwnWay) {
+  const char* term = std::getenv("TERM");
+  const std::string savedTerm = term != nullptr ? term : "";
+  struct {
+    const char* term;
+    Text shiftF;  // what CSI 25~ is
+  } cases[] = {{"linux", Text("\0T", 2)}, {"rxvt-unicode", Text("\0V", 2)}, {"xterm", Text("\0V", 2)}};
+  for (const auto& c : cases) {
+    setenv("TERM", c.term, 1);
+    PseudoTerminal pty;
+    PosixTerminal terminal(pty.Slave(), pty.Slave());
+    pty.Type("\x1b[25~");
+    EXPECT_EQ(NextKeys(terminal), std::deque<Text>{c.shiftF}) << c.term;
+    terminal.Close(ScreenGrid{}, CursorView{});
+  }
+  if (term != nullptr)
+    setenv("TERM", savedTerm.c_str(), 1);
+  else
+    unsetenv("TERM");
 }
 
 TEST(PosixTerminalTest, EndingSignalStopsTheNextWaitAndIsReported) {
