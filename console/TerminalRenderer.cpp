@@ -1,6 +1,7 @@
 #include "console/TerminalRenderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/Cp437.h"

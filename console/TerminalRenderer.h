@@ -3,8 +3,9 @@
 // A pure class: grid in, bytes out, no file descriptor. It remembers what the terminal shows
 // (cells, colours, cursor position, visibility and shape) and sends only what changed, with
 // the cheapest cursor moves, one SGR for all attributes that change, and erase-to-end-of-line
-// for blank row tails. The terminal's colours are kept between frames and reset only by
-// Restore. Rows and columns are 1-based, as in the grid; the grid stands at the terminal's top
+// for blank row tails. A frame over several rows is composed in a few orders and the shortest
+// is sent; a glyph after column 80 may take the terminal's own wrap to the next row in place of a
+// move. The terminal's colours are kept between frames and reset only by Restore. Rows and columns are 1-based, as in the grid; the grid stands at the terminal's top
 // left corner.
 //
 // Colours: the PC colour numbers map onto the ANSI order (PC 1 blue is ANSI 4, PC 4 red is
@@ -109,6 +110,7 @@ class TerminalRenderer {
   std::string RewriteMove(int column) const;
   void AppendGlyph(std::string& out, std::uint8_t code) const;
   bool Looks(const Cell& shown, const Cell& wanted) const;
+  // True when the terminal's row looks as the grid's; it then takes the grid's blanks as they are.
   bool RowLooksSame(const ScreenGrid& grid, int row);
 
   RendererOptions options_;
