@@ -5,8 +5,8 @@
 // the cheapest cursor moves, one SGR for all attributes that change, and erase-to-end-of-line
 // for blank row tails. A frame over several rows is composed in a few orders and the shortest
 // is sent; a glyph after column 80 may take the terminal's own wrap to the next row in place of a
-// move. The terminal's colours are kept between frames and reset only by Restore. Rows and columns are 1-based, as in the grid; the grid stands at the terminal's top
-// left corner.
+// move. The terminal's colours are kept between frames and reset only by Restore. Rows and
+// columns are 1-based, as in the grid; the grid stands at the terminal's top left corner.
 //
 // Colours: the PC colour numbers map onto the ANSI order (PC 1 blue is ANSI 4, PC 4 red is
 // ANSI 1, PC 3 cyan is ANSI 6, PC 6 brown is ANSI 3); foregrounds 8 to 15 are SGR 90 to 97,
