@@ -244,7 +244,9 @@ TEST_F(TmuxPane, TheMenuTheIntroductionAndQuitWorkInATmuxPane) {
        " \\; set-option -g remain-on-exit on");
   ASSERT_TRUE(WaitForPane(ShownAs(MenuInstruction)));
   EXPECT_NE(Capture().find(ShownAs(Title)), std::string::npos);
-  EXPECT_NE(Capture().find(ShownAs("\xDA" + std::string(78, '\xC4') + "\xBF")), std::string::npos);
+  std::string topEdge(1, '\xDA');
+  topEdge.append(78, '\xC4').push_back('\xBF');
+  EXPECT_NE(Capture().find(ShownAs(topEdge)), std::string::npos);
 
   RunTmux("send-keys -t tolvek Enter");
   ASSERT_TRUE(WaitForPane("Press any key to continue:"));

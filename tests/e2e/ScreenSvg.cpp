@@ -97,7 +97,7 @@ void BoxLines(const VtermSession& session, std::ostream& out) {
       const std::string centreX = std::to_string(left + CellWidth / 2) + ".5";
       const std::string centreY = std::to_string(top + CellHeight / 2) + ".5";
       std::string& d = paths[static_cast<std::size_t>(Shown(cell.foreground, 7))];
-      if (edges & Left) d += "M" + std::to_string(left) + " " + centreY + "H" + centreX;
+      if (edges & Left) d += 'M' + std::to_string(left) + ' ' + centreY + 'H' + centreX;
       if (edges & Right) d += "M" + centreX + " " + centreY + "H" + std::to_string(left + CellWidth);
       if (edges & Up) d += "M" + centreX + " " + std::to_string(top) + "V" + centreY;
       if (edges & Down) d += "M" + centreX + " " + centreY + "V" + std::to_string(top + CellHeight);

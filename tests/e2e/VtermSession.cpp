@@ -274,13 +274,17 @@ testing::AssertionResult VtermSession::WaitUntil(const std::function<bool()>& co
 
 testing::AssertionResult VtermSession::WaitForText(int row, int column, const std::string& text,
                                                    std::chrono::milliseconds timeout) {
-  const std::string what =
-      "\"" + ShownAs(text) + "\" at row " + std::to_string(row) + ", column " + std::to_string(column);
+  std::string what = "\"";  // built by appending: g++ 12 -O3 warns falsely on "literal" + string
+  what += ShownAs(text);
+  what += "\" at row " + std::to_string(row) + ", column " + std::to_string(column);
   return WaitUntil([&] { return Text(row, column, static_cast<int>(text.size())) == text; }, what, timeout);
 }
 
 testing::AssertionResult VtermSession::WaitForText(const std::string& text, std::chrono::milliseconds timeout) {
-  return WaitUntil([&] { return ScreenContains(text); }, "\"" + ShownAs(text) + "\" on the screen", timeout);
+  std::string what = "\"";
+  what += ShownAs(text);
+  what += "\" on the screen";
+  return WaitUntil([&] { return ScreenContains(text); }, what, timeout);
 }
 
 CellView VtermSession::Cell(int row, int column) const {
