@@ -202,10 +202,17 @@ bool LocaleIsUtf8() {
 
 // GNU screen erases in the terminal's default colours unless told otherwise (no bce); tmux,
 // which also says "screen", does use the current background.
+// Whether erasing (EL, ECH, ED) fills with the current background. GNU screen does not unless
+// configured to. Inside screen (STY is set in each of its windows) only a tmux started within
+// it, which says so in TERM, erases with the background; TMUX alone may be inherited from an
+// outer tmux. Outside screen, TERM=screen* means screen or an older tmux, told apart by TMUX.
+// When in doubt: no, which costs only bytes.
 bool EraseUsesBackground() {
   const char* term = std::getenv("TERM");
+  const bool tmux = std::getenv("TMUX") != nullptr;
+  if (std::getenv("STY") != nullptr) return tmux && term != nullptr && std::strncmp(term, "tmux", 4) == 0;
   const bool screen = term != nullptr && std::strncmp(term, "screen", 6) == 0;
-  return !screen || std::getenv("TMUX") != nullptr;
+  return !screen || tmux;
 }
 
 bool TermIs(const char* name) {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/ProgramStop.h"
 
@@ -319,6 +320,71 @@ TEST(PosixTerminalTest, TheLinuxConsoleReadsItsShiftFunctionKeysItsOwnWay) {
     setenv("TERM", savedTerm.c_str(), 1);
   else
     unsetenv("TERM");
+}
+
+// Sets environment variables for the life of the object and puts the old values back.
+class ScopedEnvironment {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->had)
+        setenv(it->name, it->value.c_str(), 1);
+      else
+        unsetenv(it->name);
+    }
+  }
+
+ private:
+  struct Saved {
+    const char* name;
+    bool had;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
+TEST(PosixTerminalTest, ErasesWithTheBackgroundOnlyWhereTheTerminalFillsWithIt) {
+  struct {
+    const char* term;
+    const char* tmux;
+    const char* sty;
+    bool erases;
+  } cases[] = {
+      {"xterm-256color", nullptr, nullptr, true},
+      {"tmux-256color", "/tmp/tmux-0/default,1,0", nullptr, true},
+      {"screen", "/tmp/tmux-0/default,1,0", nullptr, true},  // tmux with its older default TERM
+      {"screen", nullptr, nullptr, false},                   // GNU screen
+      {"screen-256color", nullptr, "1.pts-0.host", false},
+      {"screen", "/tmp/tmux-0/default,1,0", "1.pts-0.host", false},      // screen inside tmux
+      {"xterm-256color", nullptr, "1.pts-0.host", false},                // screen with term xterm
+      {"tmux-256color", "/tmp/tmux-0/default,1,0", "1.pts-0.host", true},  // tmux inside screen
+  };
+  for (const auto& c : cases) {
+    ScopedEnvironment environment;
+    environment.Set("TERM", c.term);
+    environment.Set("TMUX", c.tmux);
+    environment.Set("STY", c.sty);
+    PseudoTerminal pty;
+    PosixTerminal terminal(pty.Slave(), pty.Slave());
+    ScreenGrid blue;  // every cell a blank on blue: one erase, or 2000 blanks written
+    blue.SetColours(7, 1);
+    blue.Clear();
+    terminal.Present(blue, CursorView{});
+    const std::string frame = pty.Output();
+    if (c.erases)
+      EXPECT_LT(frame.size(), 200u) << c.term << (c.tmux ? " TMUX" : "") << (c.sty ? " STY" : "");
+    else
+      EXPECT_GE(frame.size(), 2000u) << c.term << (c.tmux ? " TMUX" : "") << (c.sty ? " STY" : "");
+    terminal.Close(ScreenGrid{}, CursorView{});
+  }
 }
 
 TEST(PosixTerminalTest, EndingSignalStopsTheNextWaitAndIsReported) {
