@@ -31,6 +31,7 @@
 
 #include "bench/PtyProcess.h"
 #include "bench/ScreenState.h"
+#include "console/Cp437.h"
 #include "bench/Session.h"
 #include "bench/VtScreen.h"
 
@@ -574,24 +575,32 @@ void PrintSummary(const Results& r) {
 
 enum class Source { Tolvek, Curses, CursesDefault, Floor, FloorBytes };
 
+// The bytes one source sent in step k, and whether its screen matched; nothing where the source
+// has no such step.
+std::optional<std::pair<long long, bool>> StepBytes(const Results& r, std::size_t k, Source source) {
+  switch (source) {
+    case Source::Tolvek: return std::pair{r.session.steps[k].bytes, r.session.steps[k].matched};
+    case Source::Curses:
+      if (k < r.curses.size()) return std::pair{r.curses[k].bytes, r.curses[k].matched};
+      return std::nullopt;
+    case Source::CursesDefault:
+      if (k < r.cursesDefault.size()) return std::pair{r.cursesDefault[k].bytes, r.cursesDefault[k].matched};
+      return std::nullopt;
+    case Source::Floor: return std::pair{static_cast<long long>(r.changed[k]), true};
+    case Source::FloorBytes: return std::pair{static_cast<long long>(r.changedBytes[k]), true};
+  }
+  return std::nullopt;
+}
+
 // A byte figure: the median over the steps of one kind.
 Figure BytesFigure(const Results& r, StepKind kind, Source source) {
   std::vector<double> values;
   bool valid = true;
-  auto add = [&](long long value, bool matched) {
-    values.push_back(static_cast<double>(value));
-    valid = valid && matched;
-  };
   for (std::size_t k = 0; k < r.session.steps.size(); ++k) {
     if (r.steps[k].kind != kind) continue;
-    switch (source) {
-      case Source::Tolvek: add(r.session.steps[k].bytes, r.session.steps[k].matched); break;
-      case Source::Curses: if (k < r.curses.size()) add(r.curses[k].bytes, r.curses[k].matched); break;
-      case Source::CursesDefault:
-        if (k < r.cursesDefault.size()) add(r.cursesDefault[k].bytes, r.cursesDefault[k].matched);
-        break;
-      case Source::Floor: add(r.changed[k], true); break;
-      case Source::FloorBytes: add(r.changedBytes[k], true); break;
+    if (const auto step = StepBytes(r, k, source)) {
+      values.push_back(static_cast<double>(step->first));
+      valid = valid && step->second;
     }
   }
   return Figure{Median(values), valid};
@@ -645,18 +654,9 @@ void PrintTable(const Results& r, const Options& options) {
     double sum = 0;
     bool valid = true;
     for (std::size_t k = 0; k < r.session.steps.size(); ++k) {
-      auto add = [&](long long bytes, bool matched) {
-        sum += static_cast<double>(bytes);
-        valid = valid && matched;
-      };
-      switch (source) {
-        case Source::Tolvek: add(r.session.steps[k].bytes, r.session.steps[k].matched); break;
-        case Source::Curses: if (k < r.curses.size()) add(r.curses[k].bytes, r.curses[k].matched); break;
-        case Source::CursesDefault:
-          if (k < r.cursesDefault.size()) add(r.cursesDefault[k].bytes, r.cursesDefault[k].matched);
-          break;
-        case Source::Floor: add(r.changed[k], true); break;
-        case Source::FloorBytes: add(r.changedBytes[k], true); break;
+      if (const auto step = StepBytes(r, k, source)) {
+        sum += static_cast<double>(step->first);
+        valid = valid && step->second;
       }
     }
     return Figure{sum, valid};

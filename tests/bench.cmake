@@ -6,4 +6,4 @@ pkg_check_modules(BENCH_VTERM REQUIRED IMPORTED_TARGET vterm)
 tolvek_test(bench_harness_tests
   SOURCES unit/BenchHarnessTest.cpp ${PROJECT_SOURCE_DIR}/bench/VtScreen.cpp ${PROJECT_SOURCE_DIR}/bench/Cp437.cpp
     ${PROJECT_SOURCE_DIR}/bench/Session.cpp
-  LIBS tolvek_driver PkgConfig::BENCH_VTERM)
+  LIBS tolvek_driver tolvek_terminal PkgConfig::BENCH_VTERM)
