@@ -12,6 +12,8 @@ namespace {
 std::string Number(int n) { return std::to_string(n); }
 // A parameter that defaults to 1 is left out when it is 1.
 std::string CountParameter(int n) { return n == 1 ? std::string() : Number(n); }
+// The bytes of a REP of n cells.
+int RepeatCost(int n) { return 3 + static_cast<int>(CountParameter(n).size()); }
 
 int ForegroundSgr(int colour) { return colour < 8 ? 30 + AnsiColour(colour) : 90 + AnsiColour(colour - 8); }
 int BackgroundSgr(int colour) { return 40 + AnsiColour(colour); }
@@ -314,7 +316,10 @@ void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row
         if (!Looks(shown[k - 1], grid.At(row, k))) lastChanged = k;
       const int count = lastChanged - c + 1;
       const int eraseCost = 3 + static_cast<int>(Number(count).size()) + (last > lastChanged ? 4 : 0);
-      if (eraseCost < count) {
+      // A blank and its REP draw the run and leave the cursor after it, with no move to follow.
+      const int repeats = RepeatsAfter(grid, row, c, lastChanged);
+      const int repeatCost = repeats == lastChanged - c ? 1 + RepeatCost(repeats) : count;
+      if (eraseCost < count && eraseCost < repeatCost) {
         MoveTo(out, row, c);
         SetBackground(out, wanted.background);
         out += "\x1b[" + Number(count) + "X";  // ECH: blanks in the background, cursor stays
@@ -325,7 +330,42 @@ void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row
         continue;
       }
     }
+    const int repeats = RepeatsAfter(grid, row, c, last);
     PutCell(out, wanted, row, c, IsBlankGlyph(wanted.code) ? NextGlyph(grid, row, c, pass) : nullptr);
+    if (repeats > 0) {
+      PutRepeats(out, grid, row, c, repeats);
+      c += repeats;
+    }
+  }
+}
+
+int TerminalRenderer::RepeatsAfter(const ScreenGrid& grid, int row, int column, int last) const {
+  if (!options_.repeatGlyphs) return 0;
+  const Cell& first = grid.At(row, column);
+  // Cells drawn with the same bytes in the same colours; a blank shows only its background.
+  auto same = [&first](const Cell& cell) {
+    if (cell.code != first.code) return false;
+    return IsBlankGlyph(cell.code) ? cell.background == first.background : cell == first;
+  };
+  int repeats = 0;
+  while (column + repeats < last && same(grid.At(row, column + repeats + 1))) ++repeats;
+  // A REP that stops in column 79 leaves some terminals (libvterm 0.1) waiting to wrap, as if it
+  // had reached column 80: the run stops a cell earlier, and that cell is written plainly.
+  if (column + repeats == ScreenColumns - 1) --repeats;
+  std::string glyph;
+  AppendGlyph(glyph, first.code);
+  return repeats * static_cast<int>(glyph.size()) > RepeatCost(repeats) ? repeats : 0;
+}
+
+void TerminalRenderer::PutRepeats(std::string& out, const ScreenGrid& grid, int row, int column, int repeats) {
+  out += "\x1b[" + CountParameter(repeats) + "b";  // REP: the glyph just written, again
+  for (int k = column + 1; k <= column + repeats; ++k)
+    shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + k - 1)] = grid.At(row, k);
+  // As with a glyph written there, a run that ends in column 80 leaves the wrap pending.
+  if (column + repeats == ScreenColumns) {
+    pendingWrap_ = true;
+  } else {
+    cursorColumn_ = column + repeats + 1;
   }
 }
 

@@ -39,6 +39,10 @@ struct RendererOptions {
   bool eraseUsesBackground = true;  // EL fills with the current background (bce)
   int terminalColumns = ScreenColumns;
   CursorShapeControl cursorShapeControl = CursorShapeControl::Decscusr;
+  // REP (CSI n b) repeats the glyph just written, code page 437 graphics included. Set only for a
+  // terminal that was seen to do so: many (the Linux console, GNU screen, rxvt) ignore it, and
+  // tmux repeats only ASCII.
+  bool repeatGlyphs = false;
 };
 
 // The ANSI colour number (0 to 7) of a PC colour number (0 to 7).
@@ -49,6 +53,8 @@ class TerminalRenderer {
   explicit TerminalRenderer(RendererOptions options = {});
 
   void SetOptions(const RendererOptions& options);
+  // Allows or forbids REP from the next frame on; what the terminal shows stays known.
+  void SetRepeatGlyphs(bool allowed) { options_.repeatGlyphs = allowed; }
   const RendererOptions& Options() const { return options_; }
 
   // The terminal's contents, colours and cursor are unknown (at start, after a resize or a
@@ -98,6 +104,11 @@ class TerminalRenderer {
   // nextGlyph: the glyph cell drawn after this blank, whose colours one SGR may set at once.
   void PutCell(std::string& out, const Cell& cell, int row, int column, const Cell* nextGlyph = nullptr);
   const Cell* NextGlyph(const ScreenGrid& grid, int row, int column, const Pen* pass) const;
+  // How many cells after this one, up to column last, a REP of its glyph may draw; 0 where REP is
+  // not allowed or would not save bytes.
+  int RepeatsAfter(const ScreenGrid& grid, int row, int column, int last) const;
+  // Writes REP for that many cells after the glyph just written.
+  void PutRepeats(std::string& out, const ScreenGrid& grid, int row, int column, int repeats);
   void SetPen(std::string& out, const Cell& cell);
   void SetBackground(std::string& out, int background);
   void MoveTo(std::string& out, int row, int column);

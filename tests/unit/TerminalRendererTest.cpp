@@ -144,22 +144,32 @@ void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class RendererFrames : public testing::TestWithParam<FrameCase> {};
 
+// Each case runs on a terminal without REP and on one that repeats glyphs; REP may only make
+// the frames shorter.
 TEST_P(RendererFrames, ReplayedFrameShowsTheNewGrid) {
   const FrameCase& c = GetParam();
-  ScreenGrid grid;
-  CursorView cursor;
-  TerminalRenderer renderer;
-  Emulator emulator;
-  std::string bytes;
-  for (std::size_t i = 0; i < c.steps.size(); ++i) {
-    c.steps[i](grid, cursor);
-    bytes = renderer.Frame(grid, cursor);
-    emulator.Write(bytes);
-    ASSERT_TRUE(ShowsGrid(emulator, grid)) << "frame " << i;
-    ASSERT_TRUE(ShowsCursor(emulator, cursor)) << "frame " << i;
-  }
-  if (c.maxBytes >= 0) {
-    EXPECT_LE(static_cast<int>(bytes.size()), c.maxBytes) << testing::PrintToString(bytes);
+  for (bool repeat : {false, true}) {
+    SCOPED_TRACE(repeat ? "with REP" : "without REP");
+    ScreenGrid grid;
+    CursorView cursor;
+    RendererOptions options;
+    options.repeatGlyphs = repeat;
+    TerminalRenderer renderer(options);
+    Emulator emulator;
+    std::string bytes;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      c.steps[i](grid, cursor);
+      bytes = renderer.Frame(grid, cursor);
+      if (!repeat) {
+        ASSERT_FALSE(std::regex_search(bytes, std::regex("\x1b\\[[0-9]*b"))) << "REP sent";
+      }
+      emulator.Write(bytes);
+      ASSERT_TRUE(ShowsGrid(emulator, grid)) << "frame " << i;
+      ASSERT_TRUE(ShowsCursor(emulator, cursor)) << "frame " << i;
+    }
+    if (c.maxBytes >= 0) {
+      EXPECT_LE(static_cast<int>(bytes.size()), c.maxBytes) << testing::PrintToString(bytes);
+    }
   }
 }
 
@@ -294,6 +304,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Put(g, 6, 1, "y", 12, 3);
                   }},
                   -1},
+        // A run of one glyph up to column 79, then the border in column 80: with REP the run
+        // must not leave the cursor waiting to wrap (libvterm 0.1 does after a REP to 79).
+        FrameCase{"RunUpToColumn79", { FramedScreen,
+                  [](ScreenGrid& g, CursorView&) {
+                    Put(g, 10, 60, Text(20, '='), 7);
+                    Put(g, 11, 2, Text(78, '\xc4'), 8);
+                  }},
+                  -1},
         FrameCase{"ScatteredChanges", { FramedScreen,
                   [](ScreenGrid& g, CursorView&) {
                     Put(g, 3, 70, "r", 7);
@@ -309,7 +327,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Frames of random changes: whatever mix of moves, colours and erases the renderer picks, the
 // emulator must end up showing the grid after every frame.
 TEST(TerminalRendererTest, RandomFramesAlwaysReproduceTheGrid) {
-  for (RendererOptions options : {RendererOptions{}, RendererOptions{true, false, false, ScreenColumns}}) {
+  RendererOptions plain{true, false, false, ScreenColumns};
+  RendererOptions repeating;
+  repeating.repeatGlyphs = true;
+  RendererOptions repeatingAscii = plain;
+  repeatingAscii.utf8 = false;
+  repeatingAscii.repeatGlyphs = true;
+  for (RendererOptions options : {RendererOptions{}, plain, repeating, repeatingAscii}) {
     TerminalRenderer renderer(options);
     Emulator emulator;
     ScreenGrid grid;
@@ -336,11 +360,35 @@ TEST(TerminalRendererTest, RandomFramesAlwaysReproduceTheGrid) {
         ASSERT_EQ(bytes.find("\x1b[K"), std::string::npos);
         ASSERT_FALSE(std::regex_search(bytes, std::regex("\x1b\\[[0-9]+X"))) << "ECH without bce";
       }
+      if (!options.repeatGlyphs) {
+        ASSERT_FALSE(std::regex_search(bytes, std::regex("\x1b\\[[0-9]*b"))) << "REP sent";
+      }
       emulator.Write(bytes);
-      ASSERT_TRUE(ShowsGrid(emulator, grid)) << "frame " << frame;
+      ASSERT_TRUE(ShowsGrid(emulator, grid, options.utf8)) << "frame " << frame << " repeat " << options.repeatGlyphs << testing::PrintToString(bytes);
       ASSERT_TRUE(ShowsCursor(emulator, cursor)) << "frame " << frame;
     }
   }
+}
+
+// On a terminal that repeats glyphs, runs of one glyph (the frame's edges, blank stretches in a
+// colour) go as one glyph and a REP.
+TEST(TerminalRendererTest, RepeatShortensRunsOfOneGlyph) {
+  ScreenGrid grid;
+  Framed(grid);
+  CursorView cursor;
+  RendererOptions options;
+  const std::string plain = TerminalRenderer(options).Frame(grid, cursor);
+  options.repeatGlyphs = true;
+  TerminalRenderer renderer(options);
+  const std::string repeated = renderer.Frame(grid, cursor);
+  EXPECT_NE(repeated.find("\xe2\x95\x90\x1b[76b\xe2\x95\x90"), std::string::npos) << testing::PrintToString(repeated);
+  EXPECT_LT(repeated.size(), plain.size() - 400) << repeated.size() << " against " << plain.size();
+  Emulator emulator;
+  emulator.Write(repeated);
+  EXPECT_TRUE(ShowsGrid(emulator, grid));
+  // A run too short to gain (two ASCII letters) is written out.
+  Put(grid, 12, 20, "aa", 7);
+  EXPECT_EQ(renderer.Frame(grid, cursor).find('b'), std::string::npos);
 }
 
 // A program before this one left the terminal in odd modes: insert mode, origin mode inside a
