@@ -219,6 +219,7 @@ struct Step {
   bool refused = false;   // a typed character the code page lacks
   bool skipRest = false;  // an over-long sequence: drop bytes up to its final byte
   bool sequence = false;  // a control sequence up to its final byte, known or not
+  std::optional<CursorReport> report;  // the sequence is a cursor position report
 };
 
 Step NeedMore() {
@@ -226,8 +227,17 @@ Step NeedMore() {
   step.needMore = true;
   return step;
 }
-Step Done(std::size_t length, Text key = {}) { return Step{false, length, std::move(key)}; }
-Step Refused(std::size_t length) { return Step{false, length, {}, true}; }
+Step Done(std::size_t length, Text key = {}) {
+  Step step;
+  step.length = length;
+  step.key = std::move(key);
+  return step;
+}
+Step Refused(std::size_t length) {
+  Step step = Done(length);
+  step.refused = true;
+  return step;
+}
 Step Complete(std::size_t length, Text key) {
   Step step = Done(length, std::move(key));
   step.sequence = true;
@@ -323,6 +333,14 @@ Step DecodeCsi(std::string_view s, bool noMoreBytes, const KeyDecoderOptions& op
   if (i == s.size()) return noMoreBytes ? Done(i) : NeedMore();
   const auto final = static_cast<unsigned char>(s[i]);
   if (final != '$' && !IsFinalByte(final)) return Done(i);  // broken off: the byte is decoded alone
+  if (final == 'R' && i == parametersEnd) {
+    const auto values = Parameters(s.substr(2, parametersEnd - 2));
+    if (values && values->size() == 2 && (*values)[0] >= 2) {
+      Step step = Complete(i + 1, {});
+      step.report = CursorReport{(*values)[0], (*values)[1]};
+      return step;
+    }
+  }
   return Complete(i + 1, CsiKey(options, s.substr(2, parametersEnd - 2), s.substr(parametersEnd, i - parametersEnd),
                                 static_cast<char>(final)));
 }
@@ -360,6 +378,7 @@ Step DecodeEscape(std::string_view s, bool noMoreBytes, bool altAllowed, const K
   if (!altAllowed) return Done(1, "\x1b");
   Step inner = DecodeAt(s.substr(1), noMoreBytes, false, options);
   if (inner.needMore) return inner;
+  if (inner.report) return Done(1, "\x1b");  // Esc typed just before the terminal's answer
   Text alt = AltOf(inner.key);
   if (!inner.sequence && alt.empty()) return Done(1, "\x1b");
   Step step = Done(1 + inner.length, std::move(alt));
@@ -416,6 +435,8 @@ void KeyDecoder::Timeout(std::deque<Text>& keys) {
 
 int KeyDecoder::TakeRefused() { return std::exchange(refused_, 0); }
 
+std::optional<CursorReport> KeyDecoder::TakeCursorReport() { return std::exchange(report_, std::nullopt); }
+
 void KeyDecoder::Decode(bool noMoreBytes, std::deque<Text>& keys) {
   std::size_t at = 0;
   while (at < held_.size()) {
@@ -444,6 +465,7 @@ void KeyDecoder::Decode(bool noMoreBytes, std::deque<Text>& keys) {
     if (!step.key.empty()) keys.push_back(step.key);
     if (step.refused) ++refused_;
     if (step.skipRest) skippingSequence_ = true;
+    if (step.report) report_ = step.report;
   }
   held_.erase(0, at);
 }

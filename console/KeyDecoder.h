@@ -15,6 +15,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,13 @@ struct KeyDecoderOptions {
   bool linuxConsole = false;
 };
 
+// A terminal's answer to CSI 6 n (DSR): where its cursor is, 1-based. Only answers from row 2
+// on are told from keys, since CSI 1;m R is also F3 with modifiers.
+struct CursorReport {
+  int row = 0;
+  int column = 0;
+};
+
 class KeyDecoder {
  public:
   explicit KeyDecoder(KeyDecoderOptions options = {});
@@ -43,6 +51,8 @@ class KeyDecoder {
   bool Pending() const { return !held_.empty(); }
   // The number of typed characters refused since the last call.
   int TakeRefused();
+  // The last cursor position report among the bytes fed since the last call; it is no key.
+  std::optional<CursorReport> TakeCursorReport();
 
  private:
   void Decode(bool noMoreBytes, std::deque<Text>& keys);
@@ -52,6 +62,7 @@ class KeyDecoder {
   bool afterCarriageReturn_ = false;  // the last byte was a CR: an LF now belongs to it
   bool skippingSequence_ = false;  // dropping the rest of an over-long control sequence
   int refused_ = 0;
+  std::optional<CursorReport> report_;
 };
 
 // True for a text that PollKey may return: one non-zero byte, or "\0" and a scan code that the

@@ -177,6 +177,43 @@ TEST(KeyDecoderTest, IncompleteSequenceAtTimeoutIsSwallowed) {
   EXPECT_EQ(Decode("\x1bO"), std::vector<Text>{Ext(24)});
 }
 
+// The terminal's answer to a cursor position query arrives among the keys: it is taken apart
+// from them, whole or split over reads, while CSI 1;m R stays F3 with modifiers.
+TEST(KeyDecoderTest, CursorReportIsNoKey) {
+  struct Case {
+    std::string bytes;
+    std::vector<Text> keys;
+    int row, column;  // 0: no report
+  };
+  const std::vector<Case> cases = {
+      {"a\x1b[2;5Rb", {"a", "b"}, 2, 5},
+      {"\x1b[25;80R", {}, 25, 80},
+      {"\x1b\x1b[2;4R", {"\x1b"}, 2, 4},  // Esc typed just before the answer
+      {"\x1b[1;2R", {Ext(86)}, 0, 0},      // Shift-F3
+      {"\x1b[2R", {}, 0, 0},               // not a report: swallowed as an unknown sequence
+  };
+  for (const Case& c : cases) {
+    for (bool split : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(c.bytes) + (split ? " byte by byte" : ""));
+      KeyDecoder decoder;
+      std::deque<Text> keys;
+      if (split)
+        for (char b : c.bytes) decoder.Feed(std::string(1, b), keys);
+      else
+        decoder.Feed(c.bytes, keys);
+      decoder.Timeout(keys);
+      EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), c.keys);
+      const auto report = decoder.TakeCursorReport();
+      ASSERT_EQ(report.has_value(), c.row != 0);
+      if (report) {
+        EXPECT_EQ(report->row, c.row);
+        EXPECT_EQ(report->column, c.column);
+      }
+      EXPECT_FALSE(decoder.TakeCursorReport().has_value());
+    }
+  }
+}
+
 TEST(KeyDecoderTest, CarriageReturnAndLineFeedInSeparateReadsAreOneEnter) {
   KeyDecoder decoder(Piped);
   std::deque<Text> keys;
