@@ -280,6 +280,43 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd)
   if (TermIs("linux")) options.cursorShapeControl = CursorShapeControl::LinuxConsole;
   renderer_.SetOptions(options);
   UpdateWindowSize();
+  AskRepeat();
+}
+
+void PosixTerminal::AskRepeat() {
+  // Only where the input is the output's terminal can its answer be read.
+  if (!inputIsTerminal_ || !outputIsTerminal_ || !SameDevice(in_, out_) || rows_ < 2 || columns_ < 5) return;
+  // At row 2 with the cursor hidden (origin mode off, so that row 2 is the screen's): "x", REP,
+  // a box-drawing glyph, REP, the query, then the four cells erased again. tmux repeats only
+  // ASCII, many terminals neither: then the answer's column is 4 or 3. The first frame clears
+  // the screen in any case.
+  const std::string glyph = renderer_.Options().utf8 ? "\xe2\x94\x80" : "-";
+  if (!WriteOut("\x1b[?25l\x1b[?6l\x1b[2Hx\x1b[b" + glyph + "\x1b[b\x1b[6n\x1b[2H\x1b[4X")) return;
+  repeatQuestion_ = RepeatQuestion::Asked;
+  repeatAsked_ = Clock::now();
+}
+
+void PosixTerminal::AwaitRepeatAnswer() {
+  while (repeatQuestion_ == RepeatQuestion::Asked && !inputEnded_ && !InputPaused() && stopSignal == 0) {
+    const auto left = RepeatAnswerWait - (Clock::now() - repeatAsked_);
+    if (left <= Clock::duration::zero()) break;
+    pollfd p{in_, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    // Keys typed meanwhile are decoded and kept in order with the answer taken out.
+    inputReadable_ = true;
+    ReadInput();
+  }
+  if (repeatQuestion_ == RepeatQuestion::Asked) repeatQuestion_ = RepeatQuestion::Late;
+}
+
+void PosixTerminal::TakeCursorReport() {
+  const auto report = decoder_.TakeCursorReport();
+  if (!report || report->row != 2) return;
+  if (repeatQuestion_ != RepeatQuestion::Asked && repeatQuestion_ != RepeatQuestion::Late) return;
+  repeatQuestion_ = RepeatQuestion::Answered;
+  renderer_.SetRepeatGlyphs(report->column == 5);
 }
 
 PosixTerminal::~PosixTerminal() {
@@ -371,6 +408,7 @@ void PosixTerminal::ReadInput() {
     const ssize_t n = read(in_, buffer, sizeof buffer);
     if (n > 0) {
       decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), pending_);
+      TakeCursorReport();
       lastByte_ = Clock::now();
       // A terminal's short read took all there was; what comes later is found by the next
       // look. A redirected input is read on until it has nothing, so that its end is seen with
@@ -513,6 +551,10 @@ void PosixTerminal::Present(const ScreenGrid& grid, const CursorView& cursor) {
   shownCursor_ = cursor;
   presented_ = true;
   redrawWanted_ = false;
+  if (repeatQuestion_ == RepeatQuestion::Asked) {
+    AwaitRepeatAnswer();
+    HandleSignals();
+  }
   std::string bytes;
   if (std::exchange(bellPending_, false)) bytes.push_back('\a');
   bytes += Draw(grid, cursor);
@@ -604,6 +646,8 @@ void PosixTerminal::Close(const ScreenGrid& grid, const CursorView& cursor) {
       if (!WriteOut(bytes)) outputGone_ = true;
     }
   }
+  // An answer still on its way would land in the shell's input once the program is gone.
+  if (repeatQuestion_ == RepeatQuestion::Asked && !outputGone_) AwaitRepeatAnswer();
   if (termiosFd_ >= 0) {
     if (outputGone_ || stopSignal != 0) {
       // Output may be stuck or gone: do not wait for it to drain.

@@ -6,7 +6,9 @@
 // a wait reads what its poll found, so that the look for keys after it needs no system call.
 //
 // Screen: the TerminalRenderer sends only what changed, in one write per frame, when the program
-// is about to wait (Present) and when it ends (Close).
+// is about to wait (Present) and when it ends (Close). REP is used only where the terminal was
+// seen to repeat both an ASCII letter and a box-drawing glyph: asked at the start with a cursor
+// position query, whose answer the first frame waits for briefly (RepeatAnswerWait).
 //
 // The terminal always comes back as it was found: the termios settings are saved once, before
 // anything is changed, and restored on every way out, from the normal end to a fatal signal.
@@ -68,11 +70,19 @@ class PosixTerminal : public ConsoleDevice {
 
   // How long a lone ESC is held back before it counts as the Esc key.
   static constexpr std::chrono::milliseconds EscWait{50};
+  // How long the first frame waits for the terminal to say whether it repeats glyphs.
+  static constexpr std::chrono::milliseconds RepeatAnswerWait{100};
 
  private:
   using Clock = std::chrono::steady_clock;
 
   void EnterRawMode();
+  // Asks the terminal whether it repeats glyphs with REP: two glyphs each followed by a REP of
+  // one, then a cursor position query (the answer's column is 5 only when both were repeated).
+  void AskRepeat();
+  // Waits for that answer until RepeatAnswerWait after the question, reading keys meanwhile.
+  void AwaitRepeatAnswer();
+  void TakeCursorReport();
   // Acts on the signals that arrived (flags only, no system call); throws TerminalGone for an
   // ending signal. After a resize or a resume the whole screen is wanted again (redrawWanted_).
   void HandleSignals();
@@ -117,6 +127,11 @@ class PosixTerminal : public ConsoleDevice {
   int columns_ = ScreenColumns;
   bool noticeShown_ = false;
   bool bellPending_ = false;  // a bell goes out with the next frame
+  // The question whether the terminal repeats glyphs: not asked, waiting for the answer (the
+  // first frame waits), no longer waited for (a late answer still counts), answered.
+  enum class RepeatQuestion { NotAsked, Asked, Late, Answered };
+  RepeatQuestion repeatQuestion_ = RepeatQuestion::NotAsked;
+  Clock::time_point repeatAsked_{};
 };
 
 }  // namespace tolvek

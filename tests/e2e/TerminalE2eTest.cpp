@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <iterator>
+#include <regex>
+
 #include "tests/e2e/Applicant.h"
 #include "tests/e2e/ExpectedFile.h"
 #include "tests/e2e/Screens.h"
@@ -70,6 +73,58 @@ TEST(TerminalEnd, QuitLeavesTheCursorBelowTheExitText) {
   EXPECT_EQ(session.Cursor().row, 4);
   EXPECT_EQ(session.Cursor().column, 1);
 }
+
+// The first frame waits briefly for the terminal to say whether it repeats glyphs (REP). Each
+// kind of terminal must see exactly the screens, whether REP is used or not: one that repeats,
+// one that ignores REP, one that answers no query (the frame goes out after the wait).
+struct RepeatCase {
+  const char* name;
+  bool repeats;
+  bool answers;
+  bool repeatsSent;  // REP in the frames, beyond the question's own two
+};
+void PrintTo(const RepeatCase& c, std::ostream* out) { *out << c.name; }
+
+class RepeatQuestion : public testing::TestWithParam<RepeatCase> {};
+
+TEST_P(RepeatQuestion, ScreensAreRightWithAndWithoutRep) {
+  const RepeatCase& c = GetParam();
+  SessionOptions options;
+  options.terminalRepeats = c.repeats;
+  options.answersQueries = c.answers;
+  VtermSession session(options);
+  session.Start();
+  // Typed before the first frame: kept in order while the answer is waited for.
+  session.Send(Times(2, Down));
+  ASSERT_TRUE(session.WaitUntil([&] { return MenuShowsHighlight(session, SiteOp); }, "SiteOp highlighted"));
+  EXPECT_TRUE(ShowsScreen(session, MenuScreen(NothingCompleted())));
+  // A whole screen drawn again twice over: the introduction, and the menu after it.
+  session.Send(Times(2, Up) + Enter);
+  ASSERT_TRUE(session.WaitForText(4, 32, " Introduction "));
+  session.Send(" ");
+  ASSERT_TRUE(session.WaitUntil([&] { return MenuShowsHighlight(session, Introduction); }, "the menu again"));
+  auto completed = NothingCompleted();
+  completed[0] = "Yes";
+  EXPECT_TRUE(ShowsScreen(session, MenuScreen(completed)));
+  ASSERT_TRUE(Applicant(session).Quit());
+  EXPECT_EQ(session.Status(), ExitedWith(0));
+  EXPECT_TRUE(TerminalGivenBack(session));
+
+  const std::regex rep("\x1b\\[[0-9]*b");
+  const auto count = std::distance(std::sregex_iterator(session.Output().begin(), session.Output().end(), rep),
+                                   std::sregex_iterator());
+  if (c.repeatsSent) {
+    EXPECT_GT(count, 2);
+  } else {
+    EXPECT_EQ(count, 2) << "REP sent to a terminal that did not repeat";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RepeatQuestion,
+                         testing::Values(RepeatCase{"Repeats", true, true, true},
+                                         RepeatCase{"IgnoresRep", false, true, false},
+                                         RepeatCase{"AnswersNothing", true, false, false}),
+                         [](const testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
 
 // Overwrite mode shows an underline, insert mode a block; the end gives the terminal its own shape.
 TEST(CursorShapes, FollowInsertModeAndAreResetAtTheEnd) {

@@ -121,6 +121,29 @@ void DefaultSignals() {
   _exit(128 + sig);
 }
 
+// The bytes without their REP sequences (CSI digits b), as a terminal that ignores REP takes
+// them; an unfinished CSI at the end is kept in held for the next read.
+std::string WithoutRepeats(const std::string& bytes, std::string& held) {
+  std::string kept;
+  held.clear();
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (bytes[i] == '\x1b' && (i + 1 == bytes.size() || bytes[i + 1] == '[')) {
+      std::size_t j = i + 2;
+      while (j < bytes.size() && bytes[j] >= '0' && bytes[j] <= '9') ++j;
+      if (j >= bytes.size()) {
+        held = bytes.substr(i);
+        break;
+      }
+      if (bytes[j] == 'b') {
+        i = j + 1;
+        continue;
+      }
+    }
+    kept += bytes[i++];
+  }
+  return kept;
+}
+
 }  // namespace
 
 // --- libvterm callbacks --------------------------------------------------------------------
@@ -130,7 +153,7 @@ struct VtermSession::Callbacks {
   static void Output(const char* bytes, std::size_t length, void* user) {
     auto* self = static_cast<VtermSession*>(user);
     if (self->keyCapture_ != nullptr) self->keyCapture_->append(bytes, length);
-    else if (self->master_ >= 0) WriteAll(self->master_, bytes, length);
+    else if (self->master_ >= 0 && self->options_.answersQueries) WriteAll(self->master_, bytes, length);
   }
   static int TermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<VtermSession*>(user);
@@ -252,7 +275,13 @@ void VtermSession::Pump(std::chrono::milliseconds timeout) {
     if (ready <= 0 || (p.revents & POLLIN) == 0) return;
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return;
-    vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+    output_.append(buffer, static_cast<std::size_t>(n));
+    if (options_.terminalRepeats) {
+      vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+    } else {
+      const std::string shown = WithoutRepeats(heldBack_ + std::string(buffer, static_cast<std::size_t>(n)), heldBack_);
+      vterm_input_write(vt_, shown.data(), shown.size());
+    }
     wait = 0;  // take what else is there, without waiting again
   }
 }

@@ -75,6 +75,11 @@ struct SessionOptions {
   // A limit on the size of the files the program writes (as by ulimit -f), in bytes; writing
   // past it fails as on a full disk.
   std::optional<long> fileSizeLimit;
+  // The terminal repeats glyphs on REP (CSI n b), as libvterm does; when false it ignores REP, as
+  // the Linux console and GNU screen do (the sequences are dropped before the emulator sees them).
+  bool terminalRepeats = true;
+  // The terminal answers the program's queries (cursor position reports and the like).
+  bool answersQueries = true;
 };
 
 class VtermSession {
@@ -117,6 +122,8 @@ class VtermSession {
   int Background(int row, int column) const { return Cell(row, column).background; }
   CursorState Cursor() const;
   int Bells() const { return bells_; }
+  // Every byte the program has written to the terminal so far.
+  const std::string& Output() const { return output_; }
   std::string Dump() const;  // every row, with markers, for failure messages
   int RowCount() const { return options_.rows; }
   int ColumnCount() const { return options_.columns; }
@@ -178,6 +185,8 @@ class VtermSession {
   bool altScreen_ = false;
   std::string* keyCapture_ = nullptr;  // while set, the emulator's key codes go here
   int bells_ = 0;
+  std::string output_;
+  std::string heldBack_;  // the start of a sequence split between reads, while REP is dropped
 };
 
 }  // namespace tolvek::e2e
