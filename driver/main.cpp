@@ -8,8 +8,9 @@
 #include "driver/Driver.h"
 
 int main() {
-  // The locale decides how the screen is drawn: UTF-8 glyphs, or ASCII stand-ins.
-  std::setlocale(LC_ALL, "");
+  // The locale's character set decides how the screen is drawn: UTF-8 glyphs, or ASCII
+  // stand-ins. Nothing else here depends on the locale, so only LC_CTYPE is loaded.
+  std::setlocale(LC_CTYPE, "");
   int status = 0;
   int signal = 0;
   {
