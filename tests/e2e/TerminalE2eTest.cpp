@@ -87,6 +87,25 @@ void PrintTo(const RepeatCase& c, std::ostream* out) { *out << c.name; }
 
 class RepeatQuestion : public testing::TestWithParam<RepeatCase> {};
 
+// From the menu with Introduction highlighted: the introduction, and the menu after it, each a
+// whole screen drawn again; then the menu shows the introduction read.
+void ReadIntroduction(VtermSession& session) {
+  ASSERT_TRUE(session.WaitUntil([&] { return MenuShowsHighlight(session, Introduction); }, "Introduction highlighted"));
+  session.Send(Enter);
+  ASSERT_TRUE(session.WaitForText(4, 32, " Introduction "));
+  session.Send(" ");
+  ASSERT_TRUE(session.WaitUntil([&] { return MenuShowsHighlight(session, Introduction); }, "the menu again"));
+  auto completed = NothingCompleted();
+  completed[0] = "Yes";
+  EXPECT_TRUE(ShowsScreen(session, MenuScreen(completed)));
+}
+
+// The number of REP sequences in the bytes.
+long Repeats(const std::string& bytes) {
+  const std::regex rep("\x1b\\[[0-9]*b");
+  return static_cast<long>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), rep), std::sregex_iterator()));
+}
+
 TEST_P(RepeatQuestion, ScreensAreRightWithAndWithoutRep) {
   const RepeatCase& c = GetParam();
   SessionOptions options;
@@ -98,21 +117,13 @@ TEST_P(RepeatQuestion, ScreensAreRightWithAndWithoutRep) {
   session.Send(Times(2, Down));
   ASSERT_TRUE(session.WaitUntil([&] { return MenuShowsHighlight(session, SiteOp); }, "SiteOp highlighted"));
   EXPECT_TRUE(ShowsScreen(session, MenuScreen(NothingCompleted())));
-  // A whole screen drawn again twice over: the introduction, and the menu after it.
-  session.Send(Times(2, Up) + Enter);
-  ASSERT_TRUE(session.WaitForText(4, 32, " Introduction "));
-  session.Send(" ");
-  ASSERT_TRUE(session.WaitUntil([&] { return MenuShowsHighlight(session, Introduction); }, "the menu again"));
-  auto completed = NothingCompleted();
-  completed[0] = "Yes";
-  EXPECT_TRUE(ShowsScreen(session, MenuScreen(completed)));
+  session.Send(Times(2, Up));
+  ASSERT_NO_FATAL_FAILURE(ReadIntroduction(session));
   ASSERT_TRUE(Applicant(session).Quit());
   EXPECT_EQ(session.Status(), ExitedWith(0));
   EXPECT_TRUE(TerminalGivenBack(session));
 
-  const std::regex rep("\x1b\\[[0-9]*b");
-  const auto count = std::distance(std::sregex_iterator(session.Output().begin(), session.Output().end(), rep),
-                                   std::sregex_iterator());
+  const auto count = Repeats(session.Output());
   if (c.repeatsSent) {
     EXPECT_GT(count, 2);
   } else {
@@ -125,6 +136,23 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RepeatQuestion,
                                          RepeatCase{"IgnoresRep", false, true, false},
                                          RepeatCase{"AnswersNothing", true, false, false}),
                          [](const testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
+
+// An answer that comes after the first frame (a slow link): that frame goes out without REP after
+// the wait, the answer is no key, and the frames after it use REP.
+TEST(RepeatAnswer, ComingLateAllowsRepFromThenOn) {
+  SessionOptions options;
+  options.answerDelay = 300ms;
+  VtermSession session(options);
+  session.Start();
+  ASSERT_TRUE(session.WaitForText(5, 11, "Available Applications"));
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.AnswersHeldBack(); }, "the answer sent"));
+  EXPECT_EQ(Repeats(session.Output()), 2) << "REP before the answer came";
+  const std::size_t before = session.Output().size();
+  ASSERT_NO_FATAL_FAILURE(ReadIntroduction(session));
+  EXPECT_GT(Repeats(session.Output().substr(before)), 0);
+  ASSERT_TRUE(Applicant(session).Quit());
+  EXPECT_EQ(session.Status(), ExitedWith(0));
+}
 
 // Overwrite mode shows an underline, insert mode a block; the end gives the terminal its own shape.
 TEST(CursorShapes, FollowInsertModeAndAreResetAtTheEnd) {

@@ -152,8 +152,15 @@ struct VtermSession::Callbacks {
   // Answers to the program's terminal queries go back to it as terminal input.
   static void Output(const char* bytes, std::size_t length, void* user) {
     auto* self = static_cast<VtermSession*>(user);
-    if (self->keyCapture_ != nullptr) self->keyCapture_->append(bytes, length);
-    else if (self->master_ >= 0 && self->options_.answersQueries) WriteAll(self->master_, bytes, length);
+    if (self->keyCapture_ != nullptr) {
+      self->keyCapture_->append(bytes, length);
+    } else if (self->master_ >= 0 && self->options_.answersQueries) {
+      if (self->options_.answerDelay > 0ms)
+        self->delayedAnswers_.emplace_back(std::chrono::steady_clock::now() + self->options_.answerDelay,
+                                           std::string(bytes, length));
+      else
+        WriteAll(self->master_, bytes, length);
+    }
   }
   static int TermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<VtermSession*>(user);
@@ -264,15 +271,33 @@ void VtermSession::Idle(std::chrono::milliseconds duration) {
     Pump(std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
 }
 
+void VtermSession::SendDueAnswers() {
+  const auto now = std::chrono::steady_clock::now();
+  while (!delayedAnswers_.empty() && delayedAnswers_.front().first <= now) {
+    WriteAll(master_, delayedAnswers_.front().second.data(), delayedAnswers_.front().second.size());
+    delayedAnswers_.erase(delayedAnswers_.begin());
+  }
+}
+
 void VtermSession::Pump(std::chrono::milliseconds timeout) {
   if (master_ < 0) return;
   int wait = static_cast<int>(timeout.count());
   char buffer[8192];
   for (;;) {
+    SendDueAnswers();
+    if (!delayedAnswers_.empty()) {
+      // Wake up in time for the next answer.
+      const auto due = std::chrono::ceil<std::chrono::milliseconds>(delayedAnswers_.front().first -
+                                                                    std::chrono::steady_clock::now());
+      wait = std::min(wait, static_cast<int>(std::max<long long>(0, due.count())));
+    }
     pollfd p{master_, POLLIN, 0};
     const int ready = poll(&p, 1, wait);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (p.revents & POLLIN) == 0) return;
+    if (ready <= 0 || (p.revents & POLLIN) == 0) {
+      SendDueAnswers();
+      return;
+    }
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return;
     output_.append(buffer, static_cast<std::size_t>(n));

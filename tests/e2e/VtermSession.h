@@ -78,8 +78,10 @@ struct SessionOptions {
   // The terminal repeats glyphs on REP (CSI n b), as libvterm does; when false it ignores REP, as
   // the Linux console and GNU screen do (the sequences are dropped before the emulator sees them).
   bool terminalRepeats = true;
-  // The terminal answers the program's queries (cursor position reports and the like).
+  // The terminal answers the program's queries (cursor position reports and the like), after
+  // this delay: a slow link, or a terminal far away.
   bool answersQueries = true;
+  std::chrono::milliseconds answerDelay{0};
 };
 
 class VtermSession {
@@ -124,6 +126,8 @@ class VtermSession {
   int Bells() const { return bells_; }
   // Every byte the program has written to the terminal so far.
   const std::string& Output() const { return output_; }
+  // True while an answer of the terminal's is held back for SessionOptions::answerDelay.
+  bool AnswersHeldBack() const { return !delayedAnswers_.empty(); }
   std::string Dump() const;  // every row, with markers, for failure messages
   int RowCount() const { return options_.rows; }
   int ColumnCount() const { return options_.columns; }
@@ -186,6 +190,9 @@ class VtermSession {
   std::string* keyCapture_ = nullptr;  // while set, the emulator's key codes go here
   int bells_ = 0;
   std::string output_;
+  // Answers held back for answerDelay, with the time each is due.
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> delayedAnswers_;
+  void SendDueAnswers();
   std::string heldBack_;  // the start of a sequence split between reads, while REP is dropped
 };
 
