@@ -1,7 +1,8 @@
 // The terminal backend as the real program uses it: every ending signal and every fatal signal
 // gives the terminal back and ends the process by that signal; windows smaller and larger than
 // 80x25, and resized during the report's last key wait; a locale without UTF-8; a typed
-// character that code page 437 lacks; a script's line ends.
+// character that code page 437 lacks; a script's line ends; terminals that repeat glyphs (REP),
+// ignore REP, answer late or not at all.
 #include <gtest/gtest.h>
 #include <signal.h>
 
