@@ -8,10 +8,13 @@
 // ncurses peer and a raw-mode echo program in the same run. See BENCHMARKS.md.
 //
 // Usage: tolvek_bench [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep] [--binary PATH]
+//                     [--terminal-without-rep]
 //   --idle-seconds  length of each idle phase (10)     --keys      latency keys per program (1000)
 //   --startups      starts of each program (20)        --steps     per-step figures as TSV to FILE
 //   --keep          keep the work folder (screens, the peer's output) and print its path
 //   --binary        the tolvek to measure (the one built beside the benchmark)
+//   --terminal-without-rep  tolvek's terminal ignores REP (CSI n b), as the Linux console and GNU
+//                   screen do; the program then finds out and sends none
 // Exit status 0 when every screen matched, the program ended with 0 and TOLVEK.APP was right;
 // 1 otherwise. The figures never decide it.
 #include <signal.h>
@@ -47,6 +50,7 @@ struct Options {
   std::string binary = TOLVEK_BINARY;
   std::string peer = TOLVEK_BENCH_CURSES;
   std::string floor = TOLVEK_BENCH_FLOOR;
+  bool terminalRepeats = true;  // tolvek's terminal repeats glyphs (REP)
 };
 
 const std::vector<std::string>& ChildEnvironment() {
@@ -132,7 +136,7 @@ SessionResult RunSession(const Options& options, const std::vector<Step>& steps,
                          const std::string& dir) {
   SessionResult result;
   PtyProcess program({options.binary}, ChildEnvironment(), dir);
-  VtScreen vt;
+  VtScreen vt(options.terminalRepeats);
   const std::size_t count = std::min(steps.size(), model.screens.size());
   for (std::size_t k = 0; k < count; ++k) {
     const ProcessCounters before = program.Counters();
@@ -372,7 +376,7 @@ LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const
       const int index = static_cast<int>(&who - contenders);
       if (result.startup[index].lost >= 2) continue;  // its screen is wrong: no point in more
       PtyProcess program(who.argv, ChildEnvironment(), who.dir);
-      VtScreen vt;
+      VtScreen vt(index != 0 || options.terminalRepeats);
       if (auto ms = StartUntilFirstFrame(program, vt, first)) result.startup[index].values.push_back(*ms);
       else ++result.startup[index].lost;
     }
@@ -383,7 +387,7 @@ LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const
   bool up[3];
   for (int j = 0; j < 3; ++j) {
     programs.push_back(std::make_unique<PtyProcess>(contenders[j].argv, ChildEnvironment(), contenders[j].dir));
-    screens.push_back(std::make_unique<VtScreen>());
+    screens.push_back(std::make_unique<VtScreen>(j != 0 || options.terminalRepeats));
     // A program whose screen is wrong still runs: wait for its first frame to be over instead.
     up[j] = StartUntilFirstFrame(*programs[j], *screens[j], first).has_value() ||
             (Collect(*programs[j], *screens[j], first), !programs[j]->Ended());
@@ -497,6 +501,7 @@ struct Results {
   std::vector<PeerStep> curses, cursesDefault;
   std::vector<long long> changed, changedBytes;  // the floor of each step
   LiveResult live;
+  bool terminalRepeats = true;
 };
 
 // The screens for the peer: what the terminal showed, where it was right. A blank's foreground
@@ -552,6 +557,8 @@ void PrintSummary(const Results& r) {
   for (const auto& p : r.cursesDefault) peerDefaultMatched += p.matched;
   std::printf("tolvek benchmark: %zu steps scripted, %zu run, %d screens matched the program's own grid\n",
               r.steps.size(), r.session.steps.size(), matched);
+  std::printf("tolvek's terminal: libvterm, %s\n",
+              r.terminalRepeats ? "repeats glyphs on REP" : "ignores REP (dropped before libvterm)");
   std::printf("session: exit status %d, TOLVEK.APP %s (%zu bytes)%s\n", r.session.exitStatus,
               r.session.fileSame ? "identical to the in-process run" : "DIFFERS from the in-process run",
               r.session.fileBytes, r.model.ended ? "" : "; the program did not end within the script");
@@ -740,6 +747,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     else if (arg == "--startups") options.startups = std::atoi(next().c_str());
     else if (arg == "--steps") options.stepsFile = next();
     else if (arg == "--keep") options.keep = true;
+    else if (arg == "--terminal-without-rep") options.terminalRepeats = false;
     else if (arg == "--binary") options.binary = next();
     else return std::nullopt;
   }
@@ -752,7 +760,8 @@ int Main(int argc, char** argv) {
   const std::optional<Options> parsed = ParseOptions(argc, argv);
   if (!parsed) {
     std::fprintf(stderr,
-                 "usage: %s [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep] [--binary PATH]\n",
+                 "usage: %s [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep] [--binary PATH] "
+                 "[--terminal-without-rep]\n",
                  argv[0]);
     return 2;
   }
@@ -765,7 +774,7 @@ int Main(int argc, char** argv) {
 
   const std::vector<Step> steps = ScriptedSession();
   const ModelRun model = RunModel(steps, dir + "/model");
-  Results r{steps, model, RunSession(options, steps, model, dir + "/session"), {}, {}, {}, {}, {}};
+  Results r{steps, model, RunSession(options, steps, model, dir + "/session"), {}, {}, {}, {}, {}, options.terminalRepeats};
 
   const std::vector<ScreenState> screens = PeerScreens(r.session, model);
   const std::string screensFile = dir + "/screens.bin";

@@ -25,12 +25,19 @@ const ModelRun& Session() {
   return run;
 }
 
+// The renderer for a terminal that repeats glyphs (REP) when the argument is 1.
+TerminalRenderer MakeRenderer(std::int64_t repeat) {
+  RendererOptions options;
+  options.repeatGlyphs = repeat != 0;
+  return TerminalRenderer(options);
+}
+
 // Every frame of the session in order, as the program presents them one after the other.
 void WholeSession(benchmark::State& state) {
   const ModelRun& run = Session();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    TerminalRenderer renderer;
+    TerminalRenderer renderer = MakeRenderer(state.range(0));
     for (std::size_t k = 0; k < run.grids.size(); ++k) {
       std::string out = renderer.Frame(run.grids[k], run.cursors[k]);
       bytes += out.size();
@@ -43,7 +50,7 @@ void WholeSession(benchmark::State& state) {
       benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["bytes_per_frame"] = static_cast<double>(bytes) / frames;
 }
-BENCHMARK(WholeSession);
+BENCHMARK(WholeSession)->ArgName("rep")->Arg(0)->Arg(1);
 
 // One step of the session, the renderer having drawn every step before it (untimed).
 void OneStep(benchmark::State& state) {
@@ -52,7 +59,7 @@ void OneStep(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TerminalRenderer renderer;
+    TerminalRenderer renderer = MakeRenderer(state.range(1));
     for (std::size_t i = 0; i < k; ++i) benchmark::DoNotOptimize(renderer.Frame(run.grids[i], run.cursors[i]));
     state.ResumeTiming();
     std::string out = renderer.Frame(run.grids[k], run.cursors[k]);
@@ -62,8 +69,8 @@ void OneStep(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 // Step 0 is the first frame, 3 a highlight move, 4 the menu-to-form redraw, 6 an echoed
-// character of the first answer.
-BENCHMARK(OneStep)->Arg(0)->Arg(3)->Arg(4)->Arg(6);
+// character of the first answer; each without and with REP.
+BENCHMARK(OneStep)->ArgNames({"step", "rep"})->ArgsProduct({{0, 3, 4, 6}, {0, 1}});
 
 }  // namespace
 }  // namespace tolvek::bench

@@ -6,7 +6,7 @@
 
 namespace tolvek::bench {
 
-VtScreen::VtScreen() : vt_(vterm_new(Rows, Columns)) {
+VtScreen::VtScreen(bool repeats) : repeats_(repeats), vt_(vterm_new(Rows, Columns)) {
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, &VtScreen::Output, this);
   state_ = vterm_obtain_state(vt_);
@@ -43,6 +43,30 @@ int VtScreen::SetTermProp(int prop, const void* value, void* self) {
 }
 
 void VtScreen::Feed(std::string_view bytes) {
+  if (!repeats_) {
+    // The bytes without their REP sequences (CSI digits b); an unfinished CSI waits for more.
+    std::string in = heldBack_ + std::string(bytes);
+    std::string kept;
+    heldBack_.clear();
+    for (std::size_t i = 0; i < in.size();) {
+      if (in[i] == '\x1b' && (i + 1 == in.size() || in[i + 1] == '[')) {
+        std::size_t j = i + 2;
+        while (j < in.size() && in[j] >= '0' && in[j] <= '9') ++j;
+        if (j >= in.size()) {
+          heldBack_ = in.substr(i);
+          break;
+        }
+        if (in[j] == 'b') {
+          i = j + 1;
+          continue;
+        }
+      }
+      kept += in[i++];
+    }
+    vterm_input_write(vt_, kept.data(), kept.size());
+    vterm_screen_flush_damage(screen_);
+    return;
+  }
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
 }

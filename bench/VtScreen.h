@@ -24,7 +24,9 @@ struct Key {
 
 class VtScreen {
  public:
-  VtScreen();
+  // repeats: the terminal repeats glyphs on REP (CSI n b), as libvterm does; when false it
+  // ignores REP, as the Linux console and GNU screen do (REP is dropped before libvterm).
+  explicit VtScreen(bool repeats = true);
   ~VtScreen();
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;
@@ -50,6 +52,8 @@ class VtScreen {
   static int SetTermProp(int prop, const void* value, void* self);
   int ResolveColour(const void* colour, bool foreground) const;
 
+  bool repeats_;
+  std::string heldBack_;  // an unfinished CSI at the end of a feed, while REP is dropped
   VTerm* vt_;
   VTermScreen* screen_;
   VTermState* state_;
