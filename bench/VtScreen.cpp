@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "tests/e2e/WithoutRepeats.h"
+
 namespace tolvek::bench {
 
 VtScreen::VtScreen(bool repeats) : repeats_(repeats), vt_(vterm_new(Rows, Columns)) {
@@ -44,25 +46,7 @@ int VtScreen::SetTermProp(int prop, const void* value, void* self) {
 
 void VtScreen::Feed(std::string_view bytes) {
   if (!repeats_) {
-    // The bytes without their REP sequences (CSI digits b); an unfinished CSI waits for more.
-    std::string in = heldBack_ + std::string(bytes);
-    std::string kept;
-    heldBack_.clear();
-    for (std::size_t i = 0; i < in.size();) {
-      if (in[i] == '\x1b' && (i + 1 == in.size() || in[i + 1] == '[')) {
-        std::size_t j = i + 2;
-        while (j < in.size() && in[j] >= '0' && in[j] <= '9') ++j;
-        if (j >= in.size()) {
-          heldBack_ = in.substr(i);
-          break;
-        }
-        if (in[j] == 'b') {
-          i = j + 1;
-          continue;
-        }
-      }
-      kept += in[i++];
-    }
+    const std::string kept = e2e::WithoutRepeats(bytes, heldBack_);
     vterm_input_write(vt_, kept.data(), kept.size());
     vterm_screen_flush_damage(screen_);
     return;

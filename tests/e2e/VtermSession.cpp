@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "tests/e2e/Cp437.h"
+#include "tests/e2e/WithoutRepeats.h"
 
 namespace tolvek::e2e {
 
@@ -119,29 +120,6 @@ void DefaultSignals() {
   DefaultSignals();
   kill(getpid(), sig);
   _exit(128 + sig);
-}
-
-// The bytes without their REP sequences (CSI digits b), as a terminal that ignores REP takes
-// them; an unfinished CSI at the end is kept in held for the next read.
-std::string WithoutRepeats(const std::string& bytes, std::string& held) {
-  std::string kept;
-  held.clear();
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (bytes[i] == '\x1b' && (i + 1 == bytes.size() || bytes[i + 1] == '[')) {
-      std::size_t j = i + 2;
-      while (j < bytes.size() && bytes[j] >= '0' && bytes[j] <= '9') ++j;
-      if (j >= bytes.size()) {
-        held = bytes.substr(i);
-        break;
-      }
-      if (bytes[j] == 'b') {
-        i = j + 1;
-        continue;
-      }
-    }
-    kept += bytes[i++];
-  }
-  return kept;
 }
 
 }  // namespace
@@ -304,7 +282,7 @@ void VtermSession::Pump(std::chrono::milliseconds timeout) {
     if (options_.terminalRepeats) {
       vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
     } else {
-      const std::string shown = WithoutRepeats(heldBack_ + std::string(buffer, static_cast<std::size_t>(n)), heldBack_);
+      const std::string shown = WithoutRepeats(std::string_view(buffer, static_cast<std::size_t>(n)), heldBack_);
       vterm_input_write(vt_, shown.data(), shown.size());
     }
     wait = 0;  // take what else is there, without waiting again

@@ -171,5 +171,22 @@ TEST_F(ModelRunTest, ScriptedSessionFillsEveryFormAndQuits) {
   EXPECT_EQ(run.screens[4].cursorColumn, 36);
 }
 
+// A terminal that ignores REP: the repeats are dropped, wherever the reads split the bytes, and
+// the screen shows only the glyphs themselves.
+TEST(TerminalWithoutRep, DropsRepeatsSplitAcrossFeeds) {
+  const std::string bytes = "\x1b[Hab\x1b[5bc\x1b[bd\x1b[31me";
+  for (std::size_t split = 0; split <= bytes.size(); ++split) {
+    VtScreen vt(false);
+    vt.Feed(std::string_view(bytes).substr(0, split));
+    vt.Feed(std::string_view(bytes).substr(split));
+    std::string row;
+    for (int c = 1; c <= 6; ++c) row += static_cast<char>(vt.CellAt(1, c).ch);
+    EXPECT_EQ(row, "abcde ") << "split at " << split;
+  }
+  VtScreen repeating;
+  repeating.Feed("\x1b[Hab\x1b[2bc");
+  EXPECT_EQ(repeating.CellAt(1, 4).ch, static_cast<std::uint32_t>('b'));
+}
+
 }  // namespace
 }  // namespace tolvek::bench
