@@ -57,10 +57,12 @@ void OneStep(benchmark::State& state) {
   const ModelRun& run = Session();
   const std::size_t k = static_cast<std::size_t>(state.range(0));
   std::size_t bytes = 0;
+  // The renderer as the steps before left it, copied for each run (not timed).
+  TerminalRenderer before = MakeRenderer(state.range(1));
+  for (std::size_t i = 0; i < k; ++i) benchmark::DoNotOptimize(before.Frame(run.grids[i], run.cursors[i]));
   for (auto _ : state) {
     state.PauseTiming();
-    TerminalRenderer renderer = MakeRenderer(state.range(1));
-    for (std::size_t i = 0; i < k; ++i) benchmark::DoNotOptimize(renderer.Frame(run.grids[i], run.cursors[i]));
+    TerminalRenderer renderer = before;
     state.ResumeTiming();
     std::string out = renderer.Frame(run.grids[k], run.cursors[k]);
     bytes = out.size();
