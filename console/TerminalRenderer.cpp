@@ -352,6 +352,7 @@ int TerminalRenderer::RepeatsAfter(const ScreenGrid& grid, int row, int column, 
   // A REP that stops in column 79 leaves some terminals (libvterm 0.1) waiting to wrap, as if it
   // had reached column 80: the run stops a cell earlier, and that cell is written plainly.
   if (column + repeats == ScreenColumns - 1) --repeats;
+  if (repeats == 0) return 0;
   std::string glyph;
   AppendGlyph(glyph, first.code);
   return repeats * static_cast<int>(glyph.size()) > RepeatCost(repeats) ? repeats : 0;
