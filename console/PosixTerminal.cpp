@@ -566,7 +566,12 @@ void PosixTerminal::Present(const ScreenGrid& grid, const CursorView& cursor) {
 }
 
 void PosixTerminal::PublishRestore(const CursorView& cursor) {
-  const std::string shape = renderer_.ShapeChanged() ? renderer_.ShapeReset() : "";
+  // Most frames leave the cursor where the last one did (an echo moves it, the menu never):
+  // the published bytes stand as they are.
+  const Published now{cursor.row, cursor.column, renderer_.ShapeChanged()};
+  if (published_ == now) return;
+  published_ = now;
+  const std::string shape = now.shapeReset ? renderer_.ShapeReset() : "";
   const int slot = 1 - shared.current;
   CopySlot(shared.restore[slot], shared.restoreLength[slot],
            "\x1b[0m" + CursorPosition(cursor.row, cursor.column) + shape + "\x1b[?25h");

@@ -39,6 +39,7 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "console/ConsoleDevice.h"
@@ -130,6 +131,13 @@ class PosixTerminal : public ConsoleDevice {
   // The question whether the terminal repeats glyphs: not asked, waiting for the answer (the
   // first frame waits), no longer waited for (a late answer still counts), answered.
   enum class RepeatQuestion { NotAsked, Asked, Late, Answered };
+  // What the restore bytes for a signal handler were last made from.
+  struct Published {
+    int row = 0, column = 0;
+    bool shapeReset = false;
+    bool operator==(const Published&) const = default;
+  };
+  std::optional<Published> published_;
   RepeatQuestion repeatQuestion_ = RepeatQuestion::NotAsked;
   Clock::time_point repeatAsked_{};
 };
