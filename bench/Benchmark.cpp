@@ -34,7 +34,7 @@
 
 #include "bench/PtyProcess.h"
 #include "bench/ScreenState.h"
-#include "console/Cp437.h"
+#include "terminal/Cp437.h"
 #include "bench/Session.h"
 #include "bench/VtScreen.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "bench/Session.h"
-#include "console/TerminalRenderer.h"
+#include "terminal/TerminalRenderer.h"
 
 namespace tolvek::bench {
 namespace {

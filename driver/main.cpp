@@ -3,7 +3,7 @@
 
 #include <clocale>
 
-#include "console/PosixTerminal.h"
+#include "terminal/PosixTerminal.h"
 #include "console/TextConsole.h"
 #include "driver/Driver.h"
 

@@ -11,7 +11,7 @@
 #include <deque>
 #include <string_view>
 
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 namespace {
 

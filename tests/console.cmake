@@ -1,6 +1,6 @@
 tolvek_test(console_tests
   SOURCES unit/ScreenGridTest.cpp unit/TextConsoleTest.cpp unit/FileChannelsTest.cpp unit/ScreenFrameTest.cpp
-  LIBS tolvek_console)
+  LIBS tolvek_console tolvek_test_support)
 tolvek_test(driver_tests
   SOURCES unit/ApplicationMenuTest.cpp
-  LIBS tolvek_driver)
+  LIBS tolvek_driver tolvek_test_support)

@@ -9,7 +9,7 @@ target_include_directories(tolvek_e2e_session PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(tolvek_e2e_session PRIVATE TOLVEK_BINARY="$<TARGET_FILE:tolvek>")
 target_link_libraries(tolvek_e2e_session PUBLIC PkgConfig::VTERM GTest::gtest)
 
-tolvek_test(e2e_tests
+tolvek_test(e2e_tests E2E
   SOURCES e2e/MenuE2eTest.cpp e2e/IntroductionE2eTest.cpp e2e/FormsE2eTest.cpp
     e2e/ExitPathsE2eTest.cpp
   LIBS tolvek_e2e_session)

@@ -12,12 +12,12 @@ tolvek_test(terminal_tests
 foreach(level 2 3)
   add_test(NAME posix_terminal_compiles_clean_at_O${level}
     COMMAND ${CMAKE_CXX_COMPILER} -O${level} -std=c++20 -Wall -Wextra -Wpedantic -Werror -I${PROJECT_SOURCE_DIR}
-      -c ${PROJECT_SOURCE_DIR}/console/PosixTerminal.cpp -o ${CMAKE_CURRENT_BINARY_DIR}/PosixTerminal-O${level}.o)
+      -c ${PROJECT_SOURCE_DIR}/terminal/PosixTerminal.cpp -o ${CMAKE_CURRENT_BINARY_DIR}/PosixTerminal-O${level}.o)
 endforeach()
 
 # The backend in the real program, on the end-to-end session of tests/e2e (e2e.cmake).
 if(TARGET tolvek_e2e_session)
-  tolvek_test(terminal_e2e_tests
+  tolvek_test(terminal_e2e_tests E2E
     SOURCES e2e/TerminalE2eTest.cpp
     LIBS tolvek_e2e_session)
 endif()

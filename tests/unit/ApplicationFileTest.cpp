@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <set>
 
-#include "console/MemoryDevice.h"
+#include "tests/support/MemoryDevice.h"
 #include "driver/Driver.h"
 #include "tests/unit/TempDir.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "appfile/ApplicationFile.h"
-#include "console/MemoryDevice.h"
+#include "tests/support/MemoryDevice.h"
 #include "driver/Driver.h"
 #include "tests/unit/TempDir.h"
 

@@ -8,7 +8,7 @@
 
 #include "bench/Cp437.h"
 #include "bench/ScreenState.h"
-#include "console/Cp437.h"
+#include "terminal/Cp437.h"
 #include "bench/Session.h"
 #include "bench/VtScreen.h"
 #include "tests/unit/TempDir.h"

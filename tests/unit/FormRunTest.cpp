@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "appfile/ApplicationFile.h"
-#include "console/MemoryDevice.h"
+#include "tests/support/MemoryDevice.h"
 #include "driver/Driver.h"
 #include "tests/unit/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "console/MemoryDevice.h"
+#include "tests/support/MemoryDevice.h"
 #include "console/TextConsole.h"
 
 namespace tolvek {

@@ -1,5 +1,5 @@
 // The key decoder: terminal byte sequences in, PC key texts out.
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 #include <gtest/gtest.h>
 

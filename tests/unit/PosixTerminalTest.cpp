@@ -1,6 +1,6 @@
 // The POSIX terminal device on a real pseudo-terminal, in this process: raw mode and its
 // restoring, keys through poll, the lone Esc, hangups, redirected streams, resizing, signals.
-#include "console/PosixTerminal.h"
+#include "terminal/PosixTerminal.h"
 
 #include <fcntl.h>
 #include <poll.h>

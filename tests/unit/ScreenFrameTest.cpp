@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/MemoryDevice.h"
+#include "tests/support/MemoryDevice.h"
 
 namespace tolvek {
 namespace {

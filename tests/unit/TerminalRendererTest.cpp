@@ -1,6 +1,6 @@
 // The renderer: every frame it sends, replayed through a real terminal emulator (libvterm),
 // must leave exactly the new grid on the emulator's screen; and the shortcuts must be short.
-#include "console/TerminalRenderer.h"
+#include "terminal/TerminalRenderer.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -10,7 +10,7 @@
 #include <regex>
 #include <string>
 
-#include "console/Cp437.h"
+#include "terminal/Cp437.h"
 
 namespace tolvek {
 namespace {

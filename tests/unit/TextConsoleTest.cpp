@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/MemoryDevice.h"
+#include "tests/support/MemoryDevice.h"
 #include "tests/unit/FatalErrorOf.h"
 #include "tests/unit/TempDir.h"
 

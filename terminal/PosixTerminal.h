@@ -43,8 +43,8 @@
 #include <string>
 
 #include "console/ConsoleDevice.h"
-#include "console/KeyDecoder.h"
-#include "console/TerminalRenderer.h"
+#include "terminal/KeyDecoder.h"
+#include "terminal/TerminalRenderer.h"
 
 namespace tolvek {
 

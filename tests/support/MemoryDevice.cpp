@@ -1,4 +1,4 @@
-#include "console/MemoryDevice.h"
+#include "tests/support/MemoryDevice.h"
 
 #include "console/ProgramStop.h"
 

@@ -1,11 +1,11 @@
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 #include <array>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "console/Cp437.h"
+#include "terminal/Cp437.h"
 
 namespace tolvek {
 namespace {

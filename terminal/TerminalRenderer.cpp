@@ -1,10 +1,10 @@
-#include "console/TerminalRenderer.h"
+#include "terminal/TerminalRenderer.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "console/Cp437.h"
+#include "terminal/Cp437.h"
 
 namespace tolvek {
 namespace {

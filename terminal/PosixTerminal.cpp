@@ -1,4 +1,4 @@
-#include "console/PosixTerminal.h"
+#include "terminal/PosixTerminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <strings.h>
 
-#include "console/Cp437.h"
+#include "terminal/Cp437.h"
 #include "console/ProgramStop.h"
 
 namespace tolvek {
