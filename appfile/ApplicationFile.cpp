@@ -2,30 +2,30 @@
 
 namespace tolvek {
 
-void EmptyApplicationFile(TextConsole& console) {
-  console.OpenForOutput(EmptyingFileName, ApplicationChannel);
-  console.CloseFile(ApplicationChannel);
+void EmptyApplicationFile(FileChannels& files) {
+  files.OpenForOutput(EmptyingFileName, ApplicationChannel);
+  files.CloseFile(ApplicationChannel);
 }
 
-void AppendFormBlock(TextConsole& console, const FormBlock& block) {
-  console.OpenForAppend(BlockFileName, ApplicationChannel);
-  if (block.header) console.PrintToFile(ApplicationChannel, *block.header, PrintEnding::NewLine);
-  console.PrintToFile(ApplicationChannel, "", PrintEnding::NewLine);
-  console.PrintToFile(ApplicationChannel, block.sectionTitle, PrintEnding::NewLine);
-  console.PrintToFile(ApplicationChannel, RuleLine, PrintEnding::NewLine);
+void AppendFormBlock(FileChannels& files, const FormBlock& block) {
+  files.OpenForAppend(BlockFileName, ApplicationChannel);
+  if (block.header) files.PrintToFile(ApplicationChannel, *block.header, PrintEnding::NewLine);
+  files.PrintToFile(ApplicationChannel, "", PrintEnding::NewLine);
+  files.PrintToFile(ApplicationChannel, block.sectionTitle, PrintEnding::NewLine);
+  files.PrintToFile(ApplicationChannel, RuleLine, PrintEnding::NewLine);
   for (const BlockEntry& entry : block.entries) {
     // NextZone pads the label to the next print zone, so every answer of a block lines up.
-    console.PrintToFile(ApplicationChannel, entry.label, PrintEnding::NextZone);
-    console.PrintToFile(ApplicationChannel, entry.answer, PrintEnding::NewLine);
+    files.PrintToFile(ApplicationChannel, entry.label, PrintEnding::NextZone);
+    files.PrintToFile(ApplicationChannel, entry.answer, PrintEnding::NewLine);
   }
-  console.PrintToFile(ApplicationChannel, RuleLine, PrintEnding::NewLine);
-  console.CloseFile(ApplicationChannel);
+  files.PrintToFile(ApplicationChannel, RuleLine, PrintEnding::NewLine);
+  files.CloseFile(ApplicationChannel);
 }
 
-void WriteTrailer(TextConsole& console) {
-  console.OpenForAppend(ApplicationFileName, ApplicationChannel);
-  console.PrintToFile(ApplicationChannel, "", PrintEnding::NewLine);
-  console.PrintToFile(ApplicationChannel, ClosingLine, PrintEnding::NewLine);
+void WriteTrailer(FileChannels& files) {
+  files.OpenForAppend(ApplicationFileName, ApplicationChannel);
+  files.PrintToFile(ApplicationChannel, "", PrintEnding::NewLine);
+  files.PrintToFile(ApplicationChannel, ClosingLine, PrintEnding::NewLine);
 }
 
 int ValueColumn(std::size_t labelLength) {

@@ -40,13 +40,18 @@ struct FormBlock {
   std::vector<BlockEntry> entries;
 };
 
+// The accesses, on the file channels of either console (the full-screen or the plain one).
 // Cuts the file to no bytes (creating it if missing).
-void EmptyApplicationFile(TextConsole& console);
+void EmptyApplicationFile(FileChannels& files);
 // Opens the file for appending, writes the block and closes the file.
-void AppendFormBlock(TextConsole& console, const FormBlock& block);
+void AppendFormBlock(FileChannels& files, const FormBlock& block);
 // Opens the file for appending and writes the empty line and the closing line. The channel is
 // left open: EndProgram closes it.
-void WriteTrailer(TextConsole& console);
+void WriteTrailer(FileChannels& files);
+
+inline void EmptyApplicationFile(TextConsole& console) { EmptyApplicationFile(console.Files()); }
+inline void AppendFormBlock(TextConsole& console, const FormBlock& block) { AppendFormBlock(console.Files(), block); }
+inline void WriteTrailer(TextConsole& console) { WriteTrailer(console.Files()); }
 
 // The 1-based column of a field line at which the answer starts after a label of this length:
 // the label is followed by 1 to 14 blanks up to the next print-zone start (1, 15, 29, 43, ...).

@@ -39,8 +39,6 @@ constexpr std::uint8_t ScanCtrlEnd = 117;
 constexpr std::uint8_t ScanCtrlPgDn = 118;
 constexpr std::uint8_t ScanCtrlHome = 119;
 
-constexpr std::size_t TabStop = 8;
-
 bool InRange(std::uint8_t code, int low, int high) { return code >= low && code <= high; }
 
 // F1 to F12, also with Shift or Ctrl: these do nothing at all. With Alt they count as Alt keys.
@@ -205,6 +203,22 @@ std::optional<Text> LineValue(const Text& line) {
   std::size_t end = line.size();
   while (end > start && blank(line[end - 1])) --end;
   return line.substr(start, end - start);
+}
+
+Text LineAsTyped(const Text& typed, int& leftOut) {
+  Text line;
+  for (const char c : typed) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code >= FirstCharacter) {
+      line.push_back(c);
+    } else if (code == Tab) {
+      do line.push_back(' ');
+      while (line.size() % TabStop != 0);
+    } else {
+      ++leftOut;
+    }
+  }
+  return line;
 }
 
 }  // namespace tolvek

@@ -26,6 +26,10 @@ Text FormatAddress(std::uint32_t address) {
   return buffer;
 }
 
+Text FatalReportText(const FatalError& error) {
+  return error.message + " in module TOLVEK   at address " + FormatAddress(error.address);
+}
+
 void RaiseFatal(const Text& message, const std::source_location& where) {
   throw FatalError{message, CallSiteAddress(where)};
 }

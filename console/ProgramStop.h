@@ -35,6 +35,13 @@ std::uint32_t CallSiteAddress(const std::source_location& where);
 // Formats an address as two groups of four upper-case hexadecimal digits joined by ':'.
 Text FormatAddress(std::uint32_t address);
 
+// The report's line: the failure's message, the module and the address.
+Text FatalReportText(const FatalError& error);
+// Written where a break stopped the typing.
+inline const Text BreakMessage = "*Break*";
+// The report's last line, before its wait.
+inline const Text ReportWaitMessage = "Hit any key to return to system";
+
 [[noreturn]] void RaiseFatal(const Text& message, const std::source_location& where);
 
 }  // namespace tolvek

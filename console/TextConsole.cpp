@@ -76,8 +76,9 @@ void TextConsole::HideCursor() { cursor_.visible = false; }
 
 void TextConsole::Bell() { device_.Bell(); }
 
-Text TextConsole::TodayText() const {
-  const std::tm date = today_();
+Text TextConsole::TodayText() const { return DateText(today_()); }
+
+Text DateText(const std::tm& date) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", date.tm_mon + 1, date.tm_mday, date.tm_year + 1900);
   return buffer;
@@ -102,8 +103,7 @@ void TextConsole::EndProgram(const std::source_location& where) {
 
 void TextConsole::ShowFatalReport(const FatalError& error) {
   grid_.LineEnd();
-  grid_.Print(error.message + " in module TOLVEK   at address " + FormatAddress(error.address), PrintEnding::Stay,
-              false);
+  grid_.Print(FatalReportText(error), PrintEnding::Stay, false);
   grid_.LineEnd();
 }
 
@@ -111,7 +111,7 @@ void TextConsole::FinishReport() {
   if (!device_.Interactive()) return;
   try {
     grid_.LineEnd();
-    grid_.Print("Hit any key to return to system", PrintEnding::Stay, false);
+    grid_.Print(ReportWaitMessage, PrintEnding::Stay, false);
     Present();
     device_.Pause(250);
     DiscardWaitingKeys();

@@ -28,22 +28,20 @@ void Put(TextConsole& console, int row, int column, int colour, const Text& text
 }
 
 void DrawColumns(TextConsole& console, const std::array<CompletionFlag, FlaggedItemCount>& completionFlags) {
-  Put(console, 5, 11, 9, "Available Applications");
+  Put(console, 5, 11, 9, ApplicationsHeading);
   Put(console, 22, 3, 5, "Make your selection(s): [Arrows Up/Down] \xFE Required Forms must be completed.");
-  Put(console, 5, 40, 9, "Required");
-  Put(console, 5, 52, 9, "Completed");
+  Put(console, 5, 40, 9, RequiredHeading);
+  Put(console, 5, 52, 9, CompletedHeading);
   console.SetColour(15);
   for (int item = 1; item <= FlaggedItemCount; ++item) {
     console.Locate(6 + item, 55);
     console.PrintText(completionFlags[static_cast<std::size_t>(item - 1)], PrintEnding::NewLine);
   }
-  for (int row = 7; row <= 8; ++row) {
-    console.Locate(row, 42);
-    console.PrintText("Yes", PrintEnding::NewLine);
-  }
-  for (int row = 9; row <= 17; ++row) {
-    console.Locate(row, 43);
-    console.PrintText("No", PrintEnding::NewLine);
+  // "No" ends in the column where "Yes" ends.
+  for (int item = 1; item <= FlaggedItemCount; ++item) {
+    const Text entry = RequiredEntry(item);
+    console.Locate(6 + item, entry == "Yes" ? 42 : 43);
+    console.PrintText(entry, PrintEnding::NewLine);
   }
 }
 
@@ -60,13 +58,21 @@ void DrawItems(TextConsole& console, int menuChoice) {
 
 }  // namespace
 
+Text RequiredEntry(int item) {
+  if (item == IntroductionItem || item == PersonalInfoItem) return "Yes";
+  return item >= SiteOpItem && item <= OtherSkillItem ? "No" : "";
+}
+
+const MenuMessage* TakeMenuMessage(int& messageCode) {
+  if (messageCode < 1 || messageCode > 4) return nullptr;
+  const MenuMessage* message = &MenuMessages[static_cast<std::size_t>(messageCode - 1)];
+  messageCode = 0;
+  return message;
+}
+
 void ApplicationMenu(TextConsole& console, int& menuChoice,
                      const std::array<CompletionFlag, FlaggedItemCount>& completionFlags, int& messageCode) {
-  if (messageCode >= 1 && messageCode <= 4) {
-    const MenuMessage& message = MenuMessages[static_cast<std::size_t>(messageCode - 1)];
-    Put(console, 20, message.column, 9, message.text);
-    messageCode = 0;
-  }
+  if (const MenuMessage* message = TakeMenuMessage(messageCode)) Put(console, 20, message->column, 9, message->text);
   DrawColumns(console, completionFlags);
   if (menuChoice == 0) menuChoice = 1;
   for (;;) {
