@@ -1,8 +1,10 @@
 // tolvek: the application generator. Runs on the terminal it is started in: on the full screen,
 // or in plain mode (lines only, for screen readers and dumb terminals) with --plain or TERM=dumb.
+// Its other arguments (driver/CommandLine.h) answer without starting the screens.
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,17 +12,27 @@
 #include "terminal/PosixTerminal.h"
 #include "console/LineConsole.h"
 #include "console/TextConsole.h"
+#include "driver/CommandLine.h"
 #include "driver/Driver.h"
 #include "driver/PlainScreens.h"
 
 namespace {
 
-// A terminal that cannot take the full screen's escape sequences.
+void Write(std::FILE* stream, const std::string& text) {
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// Keys from the terminal but the screens into a file or a pipe: the user would see nothing and
+// type blind, and the file would fill with escape sequences. A script redirects both.
+bool OutputLeavesTheTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) != 1; }
+
+// A terminal that takes no escape sequences (an editor's shell buffer, a serial console).
 bool DumbTerminal() {
   const char* term = std::getenv("TERM");
   return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
+// The program in lines, on the terminal in its own line mode.
 int RunPlain() {
   int status = 0;
   int signal = 0;
@@ -37,10 +49,24 @@ int RunPlain() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const tolvek::CommandLine commandLine = tolvek::ParseCommandLine(argc, argv);
+  if (commandLine.action != tolvek::CommandLine::Action::Run) {
+    const tolvek::CommandLineAnswer answer = tolvek::AnswerCommandLine(commandLine);
+    Write(stdout, answer.standardOutput);
+    Write(stderr, answer.standardError);
+    return std::fflush(stdout) == 0 ? answer.exitStatus : 1;
+  }
+  if (OutputLeavesTheTerminal()) {
+    Write(stderr,
+          "tolvek: standard output is not a terminal; run tolvek in a terminal window without "
+          "redirecting its output\n");
+    return tolvek::UsageExitStatus;
+  }
+
   // The locale's character set decides how the screen is drawn: UTF-8 glyphs, or ASCII
   // stand-ins. Nothing else here depends on the locale, so only LC_CTYPE is loaded.
   std::setlocale(LC_CTYPE, "");
-  if ((argc == 2 && std::strcmp(argv[1], "--plain") == 0) || DumbTerminal()) return RunPlain();
+  if (commandLine.plain || DumbTerminal()) return RunPlain();
   int status = 0;
   int signal = 0;
   {
