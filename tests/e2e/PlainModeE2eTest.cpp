@@ -251,5 +251,28 @@ TEST(PlainMode, TheEndOfTheInputEndsTheRunWithStatusOne) {
   EXPECT_TRUE(VtermSession::SameModes(plain.modesAtStart, plain.session.ModesNow()));
 }
 
+// SIGTERM at a prompt ends the run by that signal, the terminal as found; a script piped into
+// the plain mode runs as typed.
+TEST(PlainMode, SigtermEndsItAndAPipedScriptRuns) {
+  PlainSession plain;
+  plain.Start();
+  ASSERT_TRUE(plain.Expect(MenuPrompt));
+  plain.session.Signal(SIGTERM);
+  ASSERT_TRUE(plain.session.WaitForExit());
+  EXPECT_TRUE(plain.session.Status() == (ExitStatus{false, SIGTERM}) || plain.session.Status() == ExitedWith(128 + SIGTERM))
+      << Describe(plain.session.Status());
+  EXPECT_TRUE(VtermSession::SameModes(plain.modesAtStart, plain.session.ModesNow()));
+
+  SessionOptions options;
+  options.pipedInput = "1\r\n\n2\nNightjar\n\n\n\n\n\n\n05-14-1997\ny\n12\n";
+  PlainSession piped(options);
+  piped.Start();
+  ASSERT_TRUE(piped.Expect("seniors in #TOLVEK97"));
+  ASSERT_TRUE(piped.session.WaitForExit());
+  EXPECT_EQ(piped.session.Status(), ExitedWith(0)) << Describe(piped.session.Status());
+  EXPECT_EQ(piped.session.FileBytes(),
+            FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "", "", "None", "None"}), TrailerLines}));
+}
+
 }  // namespace
 }  // namespace tolvek::e2e

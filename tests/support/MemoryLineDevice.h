@@ -1,0 +1,46 @@
+// A line device in memory for the plain mode's tests: the lines to be typed are queued, a break
+// or the end of the input can be queued among them, and everything written is kept.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <variant>
+
+#include "console/LineDevice.h"
+#include "console/ProgramStop.h"
+
+namespace tolvek {
+
+class MemoryLineDevice : public LineDevice {
+ public:
+  // What the next read gives.
+  struct Break {};
+  void TypeLine(const Text& line) { input_.emplace_back(line); }
+  void TypeBreak() { input_.emplace_back(Break{}); }
+
+  void Write(const Text& text) override { written += text; }
+  // The queued lines in order; a queued break gives nullopt; once they are used up the input
+  // has ended (TerminalGone).
+  std::optional<Text> ReadLine() override {
+    if (input_.empty()) throw TerminalGone{};
+    const auto next = input_.front();
+    input_.pop_front();
+    ++linesRead;
+    if (std::holds_alternative<Break>(next)) return std::nullopt;
+    return std::get<Text>(next);
+  }
+  void Bell() override { ++bells; }
+  bool Interactive() const override { return interactive; }
+  void Close() override { ++closes; }
+
+  Text written;
+  int bells = 0;
+  int closes = 0;
+  int linesRead = 0;
+  bool interactive = true;
+
+ private:
+  std::deque<std::variant<Text, Break>> input_;
+};
+
+}  // namespace tolvek
