@@ -191,7 +191,7 @@ void PosixTerminal::Present(const ScreenGrid& grid, const CursorView& cursor) {
     HandleSignals();
   }
   std::string bytes;
-  if (std::exchange(bellPending_, false)) bytes.push_back('\a');
+  if (std::exchange(bellPending_, false)) bytes.push_back(TerminalRenderer::Bell);
   bytes += Draw(grid, cursor);
   if (!bytes.empty() && !WriteOut(bytes)) {
     outputGone_ = true;
@@ -246,7 +246,7 @@ void PosixTerminal::Close(const ScreenGrid& grid, const CursorView& cursor) {
   closed_ = true;
   if (!outputGone_) {
     std::string bytes;
-    if (std::exchange(bellPending_, false)) bytes.push_back('\a');
+    if (std::exchange(bellPending_, false)) bytes.push_back(TerminalRenderer::Bell);
     if (WindowTooSmall()) {
       // The grid does not fit: leave its text on the screen as plain lines instead.
       bytes += renderer_.PlainText(grid);

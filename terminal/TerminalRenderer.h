@@ -1,4 +1,6 @@
-// Turns the console's grid into the bytes that bring a terminal in line with it.
+// Turns the console's grid into the bytes that bring a terminal in line with it, and makes every
+// other byte string the backend sends: the REP question, the notice of a window too small, the
+// plain text left in one at the end, the restore, and the restore bytes for a signal handler.
 //
 // A pure class: grid in, bytes out, no file descriptor. It remembers what the terminal shows
 // (cells, colours, cursor position, visibility and shape) and sends only what changed, with
@@ -67,6 +69,9 @@ class TerminalRenderer {
   // The bytes that give the terminal back: colours reset, the cursor at the given place, shown,
   // in the terminal's own shape. Afterwards everything counts as unknown.
   std::string Restore(int row, int column);
+
+  // BEL, which the device sends at most once per frame, before it.
+  static constexpr char Bell = '\a';
 
   // True once a cursor shape has been sent, so the exit must reset it.
   bool ShapeChanged() const { return shapeSent_; }
