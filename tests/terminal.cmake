@@ -8,8 +8,8 @@ tolvek_test(terminal_tests
   SOURCES unit/KeyDecoderTest.cpp unit/TerminalRendererTest.cpp unit/PosixTerminalTest.cpp
   LIBS tolvek_terminal PkgConfig::VTERM util Threads::Threads)
 
-# The device's files compile without a warning when optimised: g++ 12 once warned falsely in
-# PosixTerminal.cpp (-Wrestrict) at -O3 only.
+# The device's files and the renderer compile without a warning when optimised: g++ 12 once
+# warned falsely in PosixTerminal.cpp (-Wrestrict) at -O3 only.
 foreach(file PosixTerminal TtyInput TerminalSignals TerminalRenderer)
   string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" name ${file})
   string(TOLOWER ${name} name)
