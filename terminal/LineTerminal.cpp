@@ -13,6 +13,7 @@
 #include "console/ProgramStop.h"
 #include "terminal/Cp437.h"
 #include "terminal/KeyDecoder.h"
+#include "terminal/TerminalSignals.h"
 
 namespace tolvek {
 namespace {
@@ -126,18 +127,7 @@ bool LineTerminal::Interactive() const { return inputIsTerminal_ && outputIsTerm
 
 int LineTerminal::StopSignal() const { return stopSignal; }
 
-void LineTerminal::ExitBySignal(int signal) {
-  struct sigaction action{};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-  _exit(128 + signal);
-}
+void LineTerminal::ExitBySignal(int signal) { EndProcessBySignal(signal); }
 
 void LineTerminal::WriteOut(const std::string& bytes) {
   std::size_t done = 0;
