@@ -28,7 +28,9 @@ Text LineConsole::ReadLine(const Text& prompt) {
     Write(BreakMessage);
     throw BreakStop{};
   }
-  // The terminal's echo of the line end put the cursor at the start of the next line.
+  // The terminal's echo of the line end put the cursor at the start of the next line; where
+  // nothing showed the line, the line end is written here.
+  if (!device_.ShowsTypedLines()) device_.Write("\n");
   atLineStart_ = true;
   int leftOut = 0;
   Text line = LineAsTyped(*typed, leftOut);
@@ -62,7 +64,7 @@ void LineConsole::FinishReport() {
     Write(ReportWaitMessage);
     // Any line ends the wait, and so does another break.
     device_.ReadLine();
-    atLineStart_ = true;
+    atLineStart_ = device_.ShowsTypedLines();
   } catch (const TerminalGone&) {
     // Nobody is left to press Enter.
   }

@@ -28,6 +28,9 @@ class LineDevice {
   virtual void Bell() = 0;
   // True when both the keyboard and the display are a terminal (not redirected).
   virtual bool Interactive() const = 0;
+  // True when whatever the keys are typed into shows the typed line and its end (a terminal's
+  // echo, an editor's buffer); false for redirected input, whose lines nothing shows.
+  virtual bool ShowsTypedLines() const = 0;
   // The program is ending: the terminal is given back as it was found.
   virtual void Close() = 0;
 };

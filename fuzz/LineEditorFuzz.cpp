@@ -139,6 +139,7 @@ class LinesDevice : public tolvek::LineDevice {
   }
   void Bell() override {}
   bool Interactive() const override { return false; }
+  bool ShowsTypedLines() const override { return false; }
   void Close() override {}
   std::size_t read = 0;
 

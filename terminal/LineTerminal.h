@@ -41,6 +41,7 @@ class LineTerminal : public LineDevice {
   std::optional<Text> ReadLine() override;
   void Bell() override;
   bool Interactive() const override;
+  bool ShowsTypedLines() const override { return inputIsTerminal_; }
   void Close() override;
 
   // The ending signal (SIGTERM, SIGHUP, ...) that stopped the program, or 0.
@@ -50,7 +51,7 @@ class LineTerminal : public LineDevice {
 
  private:
   void WriteOut(const std::string& bytes);
-  // Waits until the input or a signal has something; false when a signal woke the wait.
+  // Waits until the input or a signal has something, and reads what the input holds.
   void WaitForInput();
   Text Decode(const std::string& raw);
 

@@ -31,6 +31,7 @@ class MemoryLineDevice : public LineDevice {
   }
   void Bell() override { ++bells; }
   bool Interactive() const override { return interactive; }
+  bool ShowsTypedLines() const override { return showsTypedLines; }
   void Close() override { ++closes; }
 
   Text written;
@@ -38,6 +39,7 @@ class MemoryLineDevice : public LineDevice {
   int closes = 0;
   int linesRead = 0;
   bool interactive = true;
+  bool showsTypedLines = true;  // as a terminal's echo does: nothing of it lands in written
 
  private:
   std::deque<std::variant<Text, Break>> input_;

@@ -85,6 +85,17 @@ TEST_F(Plain, ATypedLineGivesItsValueByTheLineInputsRules) {
   }
 }
 
+// Redirected input shows nothing of the typed lines: the console ends each line itself, so the
+// transcript keeps its lines.
+TEST_F(Plain, LinesThatNothingShowedAreEndedByTheConsole) {
+  device.showsTypedLines = false;
+  Type({"a, b", "c"});
+  Text value;
+  Run([&] { value = console.InputLine("Prompt: "); });
+  EXPECT_EQ(value, "c");
+  EXPECT_EQ(device.written, "Prompt: \n\nRedo from start\nPrompt: \n");
+}
+
 // The personal form in lines: instruction, then the label as the prompt; the defaults shown
 // after the label; "N" asks every field again and only the last pass reaches the block.
 TEST_F(Plain, PersonalFormInLinesWritesTheBlockOfTheLastPass) {
