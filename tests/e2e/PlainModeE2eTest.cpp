@@ -274,5 +274,43 @@ TEST(PlainMode, SigtermEndsItAndAPipedScriptRuns) {
             FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "", "", "None", "None"}), TrailerLines}));
 }
 
+// Typed UTF-8 comes back as code page 437 ("é" is 0x82 in the file); an arrow pressed in the
+// line is no character and is left out with the bell.
+TEST(PlainMode, TypedLettersBecomeCodePage437AndArrowsAreLeftOut) {
+  PlainSession plain;
+  plain.Start();
+  ASSERT_TRUE(plain.Choose(Introduction));
+  ASSERT_TRUE(plain.Answer("Press Enter to continue: ", ""));
+  ASSERT_TRUE(plain.Choose(PersonalInfo));
+  ASSERT_TRUE(plain.Answer("Handle/Alias: ", "Andr\xC3\xA9"));
+  ASSERT_TRUE(plain.Answer("E-Mail Address: ", "a" + Left + "b"));
+  ASSERT_TRUE(plain.Expect("Country (USA): "));
+  EXPECT_TRUE(plain.session.WaitUntil([&] { return plain.session.Bells() == 1; }, "one bell for the arrow"));
+  plain.session.Send(Times(6, Enter));
+  ASSERT_TRUE(plain.Answer(ConfirmPrompt, "y"));
+  ASSERT_TRUE(plain.Expect(MenuPrompt));
+  const auto lines = FileLines(plain.session.FileBytes().value_or(""));
+  ASSERT_GT(lines.size(), 6u);
+  EXPECT_EQ(lines[5], "Handle           : " + std::string(9, ' ') + "Andr\x82");
+  EXPECT_EQ(lines[6], "Email            : " + std::string(9, ' ') + "ab");
+  EXPECT_EQ(plain.session.Output().find('\x1b'), std::string::npos) << "the echo shows the arrow as ^[[D";
+}
+
+// A terminal that another program left raw gets line mode for the run, and its raw modes back.
+TEST(PlainMode, ATerminalLeftRawGetsLineModeForTheRun) {
+  PlainSession plain;
+  plain.Start({"/bin/sh", "-c", "stty raw -echo && exec \"$0\" --plain", TOLVEK_BINARY});
+  ASSERT_TRUE(plain.Expect(MenuPrompt));
+  const termios during = plain.session.ModesNow();
+  EXPECT_NE(during.c_lflag & ICANON, 0u);
+  EXPECT_NE(during.c_lflag & ECHO, 0u);
+  EXPECT_NE(during.c_lflag & ISIG, 0u);
+  plain.session.Send("12" + Enter);
+  ASSERT_TRUE(plain.session.WaitForExit());
+  EXPECT_EQ(plain.session.Status(), ExitedWith(0)) << Describe(plain.session.Status());
+  const termios after = plain.session.ModesNow();
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw again, as it was found";
+}
+
 }  // namespace
 }  // namespace tolvek::e2e
