@@ -17,6 +17,7 @@
 
 #include "terminal/Cp437.h"
 #include "console/ProgramStop.h"
+#include "console/PcKeys.h"
 
 namespace tolvek {
 namespace {
@@ -38,7 +39,7 @@ struct SignalShared {
 };
 
 SignalShared shared;
-const Text BreakKey = "\x03";  // Ctrl-C
+const Text BreakKey = PcKey::CtrlC;
 // Keys held while the window is too small, at most; beyond them the input is left unread (a
 // script piped in waits in its pipe) until the window is large enough.
 constexpr std::size_t MaxHeldKeys = 65536;

@@ -83,7 +83,7 @@ class Form : public InTempDir {
                       }};
   CompletionFlag ownFlag = FlagNo;
   CompletionFlag personalFlag = FlagYes;
-  int messageCode = 0;
+  MessageCode messageCode = MessageCode::None;
 };
 
 // Every form's screen while its first answer is awaited: title, underline and labels at their
@@ -99,7 +99,7 @@ TEST_F(Form, EachFormIsDrawnWithItsTextsAtTheirPlacesAndColours) {
       return date;
     });
     CompletionFlag own = FlagNo, personal = FlagYes;
-    int message = 0;
+    MessageCode message = MessageCode::None;
     formConsole.Run([&] { RunForm(formConsole, form, own, personal, message); });
     const ScreenGrid& grid = screen.shown;
 
@@ -112,7 +112,7 @@ TEST_F(Form, EachFormIsDrawnWithItsTextsAtTheirPlacesAndColours) {
     EXPECT_EQ(screen.shownCursor.row, form.fields.front().row);
     EXPECT_EQ(screen.shownCursor.column, form.inputColumn);
     EXPECT_EQ(own, FlagNo);
-    EXPECT_EQ(message, 0);
+    EXPECT_EQ(message, MessageCode::None);
   }
 }
 
@@ -137,7 +137,7 @@ TEST_F(Form, ArtistBlockAfterYIsAppendedByteForByte) {
                                             "Your Comments          : " "   ",
                                             Rule}));
   EXPECT_EQ(ownFlag, FlagYes);
-  EXPECT_EQ(messageCode, 0);
+  EXPECT_EQ(messageCode, MessageCode::None);
   EXPECT_FALSE(console.Files().IsOpen(ApplicationChannel)) << "closed after the block";
 }
 
@@ -187,7 +187,7 @@ TEST_F(Form, ConfirmationRepliesYAcceptNRedoesAnythingElseAsksAgain) {
     WatchingDevice script;
     TextConsole formConsole(script);
     CompletionFlag own = FlagNo, personal = FlagYes;
-    int message = 0;
+    MessageCode message = MessageCode::None;
     auto typeFields = [&] {
       for (int field = 0; field < 4; ++field) script.TypeLine("answer");
     };
@@ -260,16 +260,18 @@ TEST_F(Form, AfterNEveryFieldIsAskedAgainAndOnlyTheLastPassIsWritten) {
 TEST_F(Form, TheStandardGateRefusesWithMessagesThreeAndTwoAndDrawsNothing) {
   struct Case {
     CompletionFlag own, personal;
-    int message;
+    MessageCode message;
   };
-  for (const Case& c : {Case{FlagNo, FlagNo, 3}, Case{FlagYes, FlagNo, 3}, Case{FlagYes, FlagYes, 2}}) {
+  for (const Case& c : {Case{FlagNo, FlagNo, MessageCode::PersonalInfoNotCompleted},
+                        Case{FlagYes, FlagNo, MessageCode::PersonalInfoNotCompleted},
+                        Case{FlagYes, FlagYes, MessageCode::FormAlreadyCompleted}}) {
     for (int item = 3; item <= 10; ++item) {
       SCOPED_TRACE(FormForMenuItem(item).sectionTitle + " own " + c.own + " personal " + c.personal);
       WriteFile("TOLVEK.APP", "untouched");
       MemoryDevice screen;
       TextConsole formConsole(screen);
       CompletionFlag own = c.own, personal = c.personal;
-      int message = 0;
+      MessageCode message = MessageCode::None;
       formConsole.Run([&] { RunForm(formConsole, FormForMenuItem(item), own, personal, message); });
       EXPECT_EQ(message, c.message);
       EXPECT_EQ(own, c.own);
@@ -283,15 +285,17 @@ TEST_F(Form, TheStandardGateRefusesWithMessagesThreeAndTwoAndDrawsNothing) {
 TEST_F(Form, ThePersonalGateRefusesWithMessagesOneAndTwoAndLeavesTheFile) {
   struct Case {
     CompletionFlag own, introduction;
-    int before, after;
+    MessageCode before, after;
   };
-  for (const Case& c : {Case{FlagNo, FlagNo, 0, 1}, Case{FlagYes, FlagNo, 4, 1}, Case{FlagYes, FlagYes, 4, 2}}) {
+  for (const Case& c : {Case{FlagNo, FlagNo, MessageCode::None, MessageCode::IntroductionNotRead},
+                        Case{FlagYes, FlagNo, MessageCode::OtherSkillChosen, MessageCode::IntroductionNotRead},
+                        Case{FlagYes, FlagYes, MessageCode::OtherSkillChosen, MessageCode::FormAlreadyCompleted}}) {
     SCOPED_TRACE("own " + c.own + " introduction " + c.introduction);
     WriteFile("TOLVEK.APP", "a whole application");
     MemoryDevice screen;
     TextConsole formConsole(screen);
     CompletionFlag own = c.own, introduction = c.introduction;
-    int message = c.before;
+    MessageCode message = c.before;
     formConsole.Run([&] { RunForm(formConsole, PersonalInfoForm(), own, introduction, message); });
     EXPECT_EQ(message, c.after);
     EXPECT_EQ(own, c.own);
@@ -302,11 +306,11 @@ TEST_F(Form, ThePersonalGateRefusesWithMessagesOneAndTwoAndLeavesTheFile) {
 
 TEST_F(Form, PersonalFormEmptiesTheFileBeforeItIsDrawnAndOnlyOnce) {
   WriteFile("TOLVEK.APP", "a complete application from an earlier run\r\n");
-  messageCode = 4;  // the gate clears it when the form opens
+  messageCode = MessageCode::OtherSkillChosen;  // the gate clears it when the form opens
   RunLines(PersonalInfoForm(), {"Nightjar", "", "", "", "", "", "", "", "N", "Nightjar"});
   ASSERT_GE(device.moments.size(), 10u);
   for (const Moment& moment : device.moments) EXPECT_EQ(moment.fileSize, 0u) << "empty while on screen";
-  EXPECT_EQ(messageCode, 0);
+  EXPECT_EQ(messageCode, MessageCode::None);
   EXPECT_EQ(ownFlag, FlagNo);
 }
 
@@ -391,7 +395,7 @@ TEST_F(Form, AFormCompletedOnceIsRefusedTheSecondTimeAndWritesOneBlock) {
                              Rule}));
   device.TypeLine("ignored");
   console.Run([&] { RunForm(console, CoderForm(), ownFlag, personalFlag, messageCode); });
-  EXPECT_EQ(messageCode, 2);
+  EXPECT_EQ(messageCode, MessageCode::FormAlreadyCompleted);
   EXPECT_EQ(File(), once);
 }
 
