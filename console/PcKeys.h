@@ -12,75 +12,48 @@
 
 namespace tolvek {
 
-// Codes of character keys with a meaning of their own. Ctrl with a letter gives the letter's
-// place in the alphabet (Ctrl-A 1 to Ctrl-Z 26).
+// Codes of character keys. Ctrl with a letter gives the letter's place in the alphabet; Backspace,
+// Tab and Enter share their codes with Ctrl-H, Ctrl-I and Ctrl-M, and Ctrl-J is a line feed.
 namespace KeyCode {
-inline constexpr std::uint8_t CtrlA = 1;
-inline constexpr std::uint8_t CtrlB = 2;
-inline constexpr std::uint8_t CtrlC = 3;
-inline constexpr std::uint8_t CtrlE = 5;
-inline constexpr std::uint8_t CtrlF = 6;
-inline constexpr std::uint8_t CtrlG = 7;
-inline constexpr std::uint8_t Backspace = 8;
-inline constexpr std::uint8_t Tab = 9;
-inline constexpr std::uint8_t CtrlJ = 10;  // line feed
-inline constexpr std::uint8_t CtrlK = 11;
-inline constexpr std::uint8_t CtrlL = 12;
-inline constexpr std::uint8_t Enter = 13;
-inline constexpr std::uint8_t CtrlN = 14;
-inline constexpr std::uint8_t CtrlR = 18;
-inline constexpr std::uint8_t CtrlU = 21;
-inline constexpr std::uint8_t CtrlZ = 26;
-inline constexpr std::uint8_t Esc = 27;
+inline constexpr std::uint8_t CtrlA = 1, CtrlB = 2, CtrlC = 3, CtrlD = 4, CtrlE = 5, CtrlF = 6, CtrlG = 7, CtrlH = 8,
+                              CtrlI = 9, CtrlJ = 10, CtrlK = 11, CtrlL = 12, CtrlM = 13, CtrlN = 14, CtrlO = 15,
+                              CtrlP = 16, CtrlQ = 17, CtrlR = 18, CtrlS = 19, CtrlT = 20, CtrlU = 21, CtrlV = 22,
+                              CtrlW = 23, CtrlX = 24, CtrlY = 25, CtrlZ = 26;
+inline constexpr std::uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
 inline constexpr std::uint8_t Blank = 32;  // the first code that types a character
 }  // namespace KeyCode
 
-// Scan codes: the byte after the zero byte of an extended key.
+// Scan codes: the byte after the zero byte of an extended key, for every key that gives one.
 namespace ScanCode {
-inline constexpr std::uint8_t Ctrl2 = 3;  // also Ctrl-Space
-inline constexpr std::uint8_t ShiftTab = 15;
+// The cursor and editing keys, alone and with Ctrl (Ctrl-Up, Ctrl-Down, Ctrl-Ins and Ctrl-Del
+// have no code).
+inline constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
+                              Ins = 82, Del = 83;
+inline constexpr std::uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119,
+                              CtrlPgUp = 132;
+// The function keys: F1 to F10 run in blocks of ten (plain, Shift, Ctrl, Alt), F11 and F12 in
+// pairs after them.
+inline constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68;
+inline constexpr std::uint8_t ShiftF1 = 84, ShiftF2 = 85, ShiftF3 = 86, ShiftF4 = 87, ShiftF5 = 88, ShiftF6 = 89,
+                              ShiftF7 = 90, ShiftF8 = 91, ShiftF9 = 92, ShiftF10 = 93;
+inline constexpr std::uint8_t CtrlF1 = 94, CtrlF2 = 95, CtrlF3 = 96, CtrlF4 = 97, CtrlF5 = 98, CtrlF6 = 99,
+                              CtrlF7 = 100, CtrlF8 = 101, CtrlF9 = 102, CtrlF10 = 103;
+inline constexpr std::uint8_t AltF1 = 104, AltF2 = 105, AltF3 = 106, AltF4 = 107, AltF5 = 108, AltF6 = 109, AltF7 = 110,
+                              AltF8 = 111, AltF9 = 112, AltF10 = 113;
+inline constexpr std::uint8_t F11 = 133, F12 = 134, ShiftF11 = 135, ShiftF12 = 136, CtrlF11 = 137, CtrlF12 = 138,
+                              AltF11 = 139, AltF12 = 140;
 // Alt with a letter: the letter key's scan code, along the three letter rows of the keyboard.
-inline constexpr std::uint8_t AltQ = 16;  // Q W E R T Y U I O P: 16 to 25
-inline constexpr std::uint8_t AltP = 25;
-inline constexpr std::uint8_t AltA = 30;  // A S D F G H J K L: 30 to 38
-inline constexpr std::uint8_t AltL = 38;
-inline constexpr std::uint8_t AltZ = 44;  // Z X C V B N M: 44 to 50
-inline constexpr std::uint8_t AltM = 50;
-inline constexpr std::uint8_t F1 = 59;  // F1 to F10: 59 to 68
-inline constexpr std::uint8_t F10 = 68;
-inline constexpr std::uint8_t Home = 71;
-inline constexpr std::uint8_t Up = 72;
-inline constexpr std::uint8_t PgUp = 73;
-inline constexpr std::uint8_t Left = 75;
-inline constexpr std::uint8_t Right = 77;
-inline constexpr std::uint8_t End = 79;
-inline constexpr std::uint8_t Down = 80;
-inline constexpr std::uint8_t PgDn = 81;
-inline constexpr std::uint8_t Ins = 82;
-inline constexpr std::uint8_t Del = 83;
-inline constexpr std::uint8_t ShiftF1 = 84;  // Shift-F1 to Shift-F10: 84 to 93
-inline constexpr std::uint8_t ShiftF10 = 93;
-inline constexpr std::uint8_t CtrlF1 = 94;  // Ctrl-F1 to Ctrl-F10: 94 to 103
-inline constexpr std::uint8_t CtrlF10 = 103;
-inline constexpr std::uint8_t AltF1 = 104;  // Alt-F1 to Alt-F10: 104 to 113
-inline constexpr std::uint8_t AltF10 = 113;
-inline constexpr std::uint8_t CtrlPrtSc = 114;
-inline constexpr std::uint8_t CtrlLeft = 115;
-inline constexpr std::uint8_t CtrlRight = 116;
-inline constexpr std::uint8_t CtrlEnd = 117;
-inline constexpr std::uint8_t CtrlPgDn = 118;
-inline constexpr std::uint8_t CtrlHome = 119;
-inline constexpr std::uint8_t Alt1 = 120;  // Alt with 1 to 9, 0, -, =: 120 to 131
-inline constexpr std::uint8_t AltEquals = 131;
-inline constexpr std::uint8_t CtrlPgUp = 132;
-inline constexpr std::uint8_t F11 = 133;
-inline constexpr std::uint8_t F12 = 134;
-inline constexpr std::uint8_t ShiftF11 = 135;
-inline constexpr std::uint8_t ShiftF12 = 136;
-inline constexpr std::uint8_t CtrlF11 = 137;
-inline constexpr std::uint8_t CtrlF12 = 138;
-inline constexpr std::uint8_t AltF11 = 139;
-inline constexpr std::uint8_t AltF12 = 140;
+inline constexpr std::uint8_t AltQ = 16, AltW = 17, AltE = 18, AltR = 19, AltT = 20, AltY = 21, AltU = 22, AltI = 23,
+                              AltO = 24, AltP = 25;
+inline constexpr std::uint8_t AltA = 30, AltS = 31, AltD = 32, AltF = 33, AltG = 34, AltH = 35, AltJ = 36, AltK = 37,
+                              AltL = 38;
+inline constexpr std::uint8_t AltZ = 44, AltX = 45, AltC = 46, AltV = 47, AltB = 48, AltN = 49, AltM = 50;
+// Alt with the top row's 1 to 9, 0, - and =.
+inline constexpr std::uint8_t Alt1 = 120, Alt2 = 121, Alt3 = 122, Alt4 = 123, Alt5 = 124, Alt6 = 125, Alt7 = 126,
+                              Alt8 = 127, Alt9 = 128;
+inline constexpr std::uint8_t Alt0 = 129, AltMinus = 130, AltEquals = 131;
+// The rest: Shift-Tab, Ctrl-2 (also Ctrl-Space), Ctrl-PrtSc.
+inline constexpr std::uint8_t ShiftTab = 15, Ctrl2 = 3, CtrlPrtSc = 114;
 }  // namespace ScanCode
 
 // The text of a character key.

@@ -1,6 +1,7 @@
 // The application file: one file TOLVEK.APP under three spellings, the block grammar and the
 // print-zone column of the answers, the trailer, and whole runs of the program that build it.
 #include "appfile/ApplicationFile.h"
+#include "console/PcKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace tolvek {
 namespace {
 
 const Text Rule(65, '-');
-const Text Enter = "\r", Down("\0P", 2);
+using PcKey::Enter, PcKey::Down;
 
 Text FileLines(const std::vector<Text>& lines) {
   Text bytes;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "appfile/ApplicationFile.h"
+#include "console/PcKeys.h"
 #include "tests/support/MemoryDevice.h"
 #include "driver/Driver.h"
 #include "tests/unit/TempDir.h"
@@ -12,8 +13,7 @@
 namespace tolvek {
 namespace {
 
-const Text Up("\0H", 2), Down("\0P", 2), Left("\0K", 2), Right("\0M", 2), F1("\0;", 2), PgDn("\0Q", 2);
-const Text Enter = "\r", Esc = "\x1B";
+using namespace PcKey;  // Up, Down, Left, Right, F1, PgDn, Enter, Esc
 
 class Driver : public InTempDir {
  protected:

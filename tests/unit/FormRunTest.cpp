@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "appfile/ApplicationFile.h"
+#include "console/PcKeys.h"
 #include "tests/support/MemoryDevice.h"
 #include "driver/Driver.h"
 #include "tests/unit/TempDir.h"
@@ -480,12 +481,12 @@ TEST_F(FullDisk, ABlockCutShortByAFullDiskKeepsWhatWasWrittenBefore) {
 }
 
 TEST_F(FullDisk, ATrailerCutShortOnQuitIsReportedAndKeepsTheBlocks) {
-  device.Type({"\r"});  // the introduction
+  device.Type({PcKey::Enter});  // the introduction
   device.Type({"x"});
-  device.Type({Text("\0P", 2), "\r"});  // Personal Info
+  device.Type({PcKey::Down, PcKey::Enter});  // Personal Info
   for (const char* answer : {"Nightjar", "", "", "", "", "", "", "", "Y"}) device.TypeLine(answer);
-  device.Type({Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2),
-               Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), "\r"});  // Quit
+  device.Type({PcKey::Down, PcKey::Down, PcKey::Down, PcKey::Down, PcKey::Down, PcKey::Down, PcKey::Down, PcKey::Down,
+               PcKey::Down, PcKey::Down, PcKey::Enter});  // Quit
   std::uintmax_t personalSize = 0;
   device.actionAtWait = 12;  // the menu after the personal form
   device.action = [&] {

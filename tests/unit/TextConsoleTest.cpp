@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/PcKeys.h"
 #include "tests/support/MemoryDevice.h"
 #include "tests/unit/FatalErrorOf.h"
 #include "tests/unit/TempDir.h"
@@ -70,11 +71,11 @@ TEST(TextConsole, PollKeyReturnsWaitingKeysInOrderAndDrawsOnlyWhenNoneWaits) {
   EXPECT_EQ(device.presents, 1);
   EXPECT_EQ(device.waits, 0);  // PollKey never waits
 
-  device.Type({Text("\0H", 2), "\r"});
+  device.Type({PcKey::Up, PcKey::Enter});
   console.PrintText("drawn", PrintEnding::Stay);
   device.WaitForInput();  // the batch arrives
-  EXPECT_EQ(console.PollKey(), Text("\0H", 2));
-  EXPECT_EQ(console.PollKey(), "\r");
+  EXPECT_EQ(console.PollKey(), PcKey::Up);
+  EXPECT_EQ(console.PollKey(), PcKey::Enter);
   EXPECT_EQ(device.presents, 1);  // typed ahead: no drawing between them
   EXPECT_EQ(console.PollKey(), "");
   EXPECT_EQ(device.presents, 2);
