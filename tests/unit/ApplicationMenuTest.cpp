@@ -7,6 +7,7 @@
 #include "appfile/ApplicationFile.h"
 #include "console/PcKeys.h"
 #include "tests/support/MemoryDevice.h"
+#include "tests/support/TestDate.h"
 #include "driver/Driver.h"
 #include "tests/unit/TempDir.h"
 
@@ -37,11 +38,7 @@ class Driver : public InTempDir {
   }
 
   MemoryDevice device;
-  TextConsole console{device, [] {
-                        std::tm date{};
-                        date.tm_year = 97, date.tm_mon = 4, date.tm_mday = 14;
-                        return date;
-                      }};
+  TextConsole console{device, TestDay};
 };
 
 TEST_F(Driver, FirstMenuShowsEveryItemWithItemOneHighlighted) {

@@ -14,22 +14,14 @@
 
 #include "appfile/ApplicationFile.h"
 #include "console/PcKeys.h"
+#include "tests/support/FileLines.h"
 #include "tests/support/MemoryDevice.h"
+#include "tests/support/TestDate.h"
 #include "driver/Driver.h"
 #include "tests/unit/TempDir.h"
 
 namespace tolvek {
 namespace {
-
-const Text Rule(65, '-');
-const Text Today = "05-14-1997";
-
-// Lines joined with CR LF, each line ended by one.
-Text FileLines(const std::vector<Text>& lines) {
-  Text bytes;
-  for (const Text& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 // What the screen and the file looked like when the program waited for input.
 struct Moment {
@@ -77,11 +69,7 @@ class Form : public InTempDir {
   Text File() const { return ReadFile("TOLVEK.APP"); }
 
   WatchingDevice device;
-  TextConsole console{device, [] {
-                        std::tm date{};
-                        date.tm_year = 97, date.tm_mon = 4, date.tm_mday = 14;
-                        return date;
-                      }};
+  TextConsole console{device, TestDay};
   CompletionFlag ownFlag = FlagNo;
   CompletionFlag personalFlag = FlagYes;
   MessageCode messageCode = MessageCode::None;
@@ -94,11 +82,7 @@ TEST_F(Form, EachFormIsDrawnWithItsTextsAtTheirPlacesAndColours) {
     const FormDefinition& form = FormForMenuItem(item);
     SCOPED_TRACE(form.sectionTitle);
     MemoryDevice screen;
-    TextConsole formConsole(screen, [] {
-      std::tm date{};
-      date.tm_year = 97, date.tm_mon = 4, date.tm_mday = 14;
-      return date;
-    });
+    TextConsole formConsole(screen, TestDay);
     CompletionFlag own = FlagNo, personal = FlagYes;
     MessageCode message = MessageCode::None;
     formConsole.Run([&] { RunForm(formConsole, form, own, personal, message); });
@@ -128,15 +112,8 @@ TEST_F(Form, PersonalFormShowsTodaysDateInItsDateLabel) {
 
 TEST_F(Form, ArtistBlockAfterYIsAppendedByteForByte) {
   WriteFile("TOLVEK.APP", "kept\r\n");
-  EXPECT_EQ(RunLines(ArtistForm(), {"ANSI and ASCII", "text-mode drawing editor", "two art packs", "", "Y"}), 0);
-  EXPECT_EQ(File(), "kept\r\n" + FileLines({"",
-                                            "Artist Information",
-                                            Rule,
-                                            "Type of Artwork        : " "   " "ANSI and ASCII",
-                                            "Software/Tools you use : " "   " "text-mode drawing editor",
-                                            "Previous Work          : " "   " "two art packs",
-                                            "Your Comments          : " "   ",
-                                            Rule}));
+  EXPECT_EQ(RunLines(ArtistForm(), SampleArtistLines), 0);
+  EXPECT_EQ(File(), "kept\r\n" + FileLines(SampleArtistBlock));
   EXPECT_EQ(ownFlag, FlagYes);
   EXPECT_EQ(messageCode, MessageCode::None);
   EXPECT_FALSE(console.Files().IsOpen(ApplicationChannel)) << "closed after the block";
@@ -318,11 +295,7 @@ TEST_F(Form, PersonalFormEmptiesTheFileBeforeItIsDrawnAndOnlyOnce) {
 TEST_F(Form, PersonalDateLabelIsReadAgainOnEveryPass) {
   int day = 14;
   WatchingDevice screen;
-  TextConsole dated(screen, [&day] {
-    std::tm date{};
-    date.tm_year = 100, date.tm_mon = 0, date.tm_mday = day++;
-    return date;
-  });
+  TextConsole dated(screen, [&day] { return Date(2000, 1, day++); });
   for (const char* answer : {"h", "e", "c", "y", "r", "a", "p", "typed date", "N"}) screen.TypeLine(answer);
   dated.Run([&] { RunForm(dated, PersonalInfoForm(), ownFlag, personalFlag, messageCode); });
   ASSERT_EQ(screen.moments.size(), 10u);  // eight answers, the reply, the first answer again
@@ -337,31 +310,21 @@ TEST_F(Form, PersonalFormCreatesAMissingFile) {
 }
 
 TEST_F(Form, PersonalDefaultsShowAtTheirCellsInWhiteAndGoIntoTheBlock) {
-  RunLines(PersonalInfoForm(), {"Nightjar", "", "", "3", "Kestrel Wren Finch Rook Tern", "", "", ""});
+  RunLines(PersonalInfoForm(), SamplePersonalAnswers);
   const Moment& confirming = device.moments.back();
   ExpectAt(confirming.grid, 10, 36, "USA", 15);
   ExpectAt(confirming.grid, 13, 36, "None", 15);
   ExpectAt(confirming.grid, 14, 36, "None", 15);
-  ExpectAt(confirming.grid, 15, 36, Today, 15);
+  ExpectAt(confirming.grid, 15, 36, TestDayText, 15);
   ExpectAt(confirming.grid, 8, 36, "Nightjar", 15);
   EXPECT_EQ(Span(confirming.grid, 9, 36, 10), Text(10, ' ')) << "the e-mail address has no default";
 }
 
 TEST_F(Form, PersonalBlockHasTheHeaderTheDateFirstAndTheDefaults) {
-  RunLines(PersonalInfoForm(), {"Nightjar", "", "", "3", "Kestrel Wren Finch Rook Tern", "", "", "", "y"});
-  EXPECT_EQ(File(), FileLines({"Tolvek '97 \xFE Application for Membership",
-                               "",
-                               "Personal Information",
-                               Rule,
-                               "Application Date : " "         " "05-14-1997",
-                               "Handle           : " "         " "Nightjar",
-                               "Email            : " "         ",
-                               "Country          : " "         " "USA",
-                               "Years in Scene   : " "         " "3",
-                               "Name 5 Reference : " "         " "Kestrel Wren Finch Rook Tern",
-                               "Current Affils   : " "         " "None",
-                               "Previous Affils  : " "         " "None",
-                               Rule}));
+  std::vector<Text> lines = SamplePersonalAnswers;
+  lines.push_back("y");
+  RunLines(PersonalInfoForm(), lines);
+  EXPECT_EQ(File(), FileLines(SamplePersonalBlock));
   EXPECT_EQ(ownFlag, FlagYes);
 }
 

@@ -6,19 +6,12 @@
 
 #include "console/PcKeys.h"
 #include "tests/support/MemoryDevice.h"
+#include "tests/support/TestDate.h"
 #include "tests/unit/FatalErrorOf.h"
 #include "tests/unit/TempDir.h"
 
 namespace tolvek {
 namespace {
-
-std::tm Date(int year, int month, int day) {
-  std::tm date{};
-  date.tm_year = year - 1900;
-  date.tm_mon = month - 1;
-  date.tm_mday = day;
-  return date;
-}
 
 TEST(TextConsole, OutOfRangeArgumentsAreIllegalFunctionCalls) {
   MemoryDevice device;
