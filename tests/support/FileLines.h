@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/Text.h"
+#include "tests/support/TestDate.h"
 
 namespace tolvek {
 
@@ -23,14 +24,14 @@ inline Text FileLines(const std::vector<Text>& lines) {
 inline const std::vector<Text> SamplePersonalAnswers = {"Nightjar", "", "", "3", "Kestrel Wren Finch Rook Tern",
                                                         "", "", ""};
 
-// The block that these answers make on TestDay (tests/support/TestDate.h): the header, the date
-// first, the defaults filled in.
+// The block that these answers make on TestDay: the header, the date first, the defaults filled
+// in.
 inline const std::vector<Text> SamplePersonalBlock = {
     "Tolvek '97 \xFE Application for Membership",
     "",
     "Personal Information",
     Rule,
-    "Application Date : " "         " "05-14-1997",
+    "Application Date : " "         " + TestDayText,
     "Handle           : " "         " "Nightjar",
     "Email            : " "         ",
     "Country          : " "         " "USA",

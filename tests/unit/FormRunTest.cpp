@@ -105,7 +105,7 @@ TEST_F(Form, PersonalFormShowsTodaysDateInItsDateLabel) {
   WriteFile("TOLVEK.APP", "an application from an earlier run\r\n");
   personalFlag = FlagYes;  // the introduction has been read
   RunLines(PersonalInfoForm(), {});
-  ExpectAt(device.shown, 15, 9, "        Date (05-14-1997):" + Text(35, ' '), 3);
+  ExpectAt(device.shown, 15, 9, "        Date (" + TestDayText + "):" + Text(35, ' '), 3);
   EXPECT_EQ(Span(device.shown, 15, 34, 1), ":");
   EXPECT_EQ(Span(device.shown, 10, 13, 22), "        Country (USA):");
 }
