@@ -15,7 +15,8 @@ const std::array<Text, MenuItemCount> MenuItemLabels = {
 const std::array<MenuMessage, 4> MenuMessages = {{
     {MessageCode::IntroductionNotRead, 4, "Please read the introduction and instructions before completing any app."},
     {MessageCode::FormAlreadyCompleted, 20, "You have already completed that form."},
-    {MessageCode::PersonalInfoNotCompleted, 4, "Introduction must be read, and the personal info form must be completed!"},
+    {MessageCode::PersonalInfoNotCompleted, 4,
+     "Introduction must be read, and the personal info form must be completed!"},
     {MessageCode::OtherSkillChosen, 7, "This option has not yet been implemented.  Coming in next version!"},
 }};
 

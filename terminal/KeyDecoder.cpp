@@ -187,7 +187,10 @@ Text PcKeyFor(Named key, int modifiers, char character) {
     case Named::Char: return alt || ctrl ? Text{} : Text(1, character);
     default: {
       const int n = static_cast<int>(key) - static_cast<int>(Named::F1);  // F1 to F10
-      const std::uint8_t first = alt ? ScanCode::AltF1 : ctrl ? ScanCode::CtrlF1 : shift ? ScanCode::ShiftF1 : ScanCode::F1;
+      const std::uint8_t first = alt     ? ScanCode::AltF1
+                                 : ctrl  ? ScanCode::CtrlF1
+                                 : shift ? ScanCode::ShiftF1
+                                         : ScanCode::F1;
       return ExtendedKey(static_cast<std::uint8_t>(first + n));
     }
   }
@@ -203,8 +206,10 @@ Text AltOf(const Text& key) {
     char c = key[0];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     for (int r = 0; r < 3; ++r)
-      if (auto at = Rows[r].find(c); at != std::string_view::npos && c != '\0') return ExtendedKey(static_cast<std::uint8_t>(RowStarts[r] + at));
-    if (auto at = TopRow.find(c); at != std::string_view::npos && c != '\0') return ExtendedKey(static_cast<std::uint8_t>(ScanCode::Alt1 + at));
+      if (auto at = Rows[r].find(c); at != std::string_view::npos && c != '\0')
+        return ExtendedKey(static_cast<std::uint8_t>(RowStarts[r] + at));
+    if (auto at = TopRow.find(c); at != std::string_view::npos && c != '\0')
+      return ExtendedKey(static_cast<std::uint8_t>(ScanCode::Alt1 + at));
     return {};
   }
   if (key.size() == 2 && key[0] == '\0') {
