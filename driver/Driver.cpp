@@ -29,7 +29,7 @@ class ScreenFrontEnd : public FrontEnd {
   }
   void Introduction(CompletionFlag& introductionFlag) override { IntroductionScreen(console_, introductionFlag); }
   void Form(const FormDefinition& definition, CompletionFlag& ownFlag, const CompletionFlag& personalFlag,
-            int& messageCode) override {
+            MessageCode& messageCode) override {
     RunForm(console_, definition, ownFlag, personalFlag, messageCode);
   }
   void ShowExitText() override {
@@ -52,6 +52,8 @@ void DispatchMenuItem(FrontEnd& frontEnd, ProgramState& state, int item) {
       frontEnd.Introduction(state.Flag(IntroductionItem));
       break;
     case PersonalInfoItem:
+      // Its gate waits for the introduction: the introduction's flag goes where the other forms
+      // get Personal Info's.
       frontEnd.Form(FormForMenuItem(item), state.Flag(item), state.Flag(IntroductionItem), state.messageCode);
       break;
     case OtherSkillItem:

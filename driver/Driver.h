@@ -10,6 +10,7 @@
 #include "driver/ProgramState.h"
 #include "forms/CompletionFlag.h"
 #include "forms/FormDefinition.h"
+#include "forms/MessageCode.h"
 
 namespace tolvek {
 
@@ -24,7 +25,7 @@ class FrontEnd {
   virtual void Menu(ProgramState& state) = 0;
   virtual void Introduction(CompletionFlag& introductionFlag) = 0;
   virtual void Form(const FormDefinition& definition, CompletionFlag& ownFlag, const CompletionFlag& personalFlag,
-                    int& messageCode) = 0;
+                    MessageCode& messageCode) = 0;
   virtual void ShowExitText() = 0;
   virtual FileChannels& Files() = 0;
   [[noreturn]] virtual void EndProgram() = 0;

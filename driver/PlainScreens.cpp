@@ -60,7 +60,7 @@ class PlainFrontEnd : public FrontEnd {
     PlainIntroductionScreen(console_, introductionFlag);
   }
   void Form(const FormDefinition& definition, CompletionFlag& ownFlag, const CompletionFlag& personalFlag,
-            int& messageCode) override {
+            MessageCode& messageCode) override {
     PlainRunForm(console_, definition, ownFlag, personalFlag, messageCode);
   }
   void ShowExitText() override {
@@ -77,7 +77,7 @@ class PlainFrontEnd : public FrontEnd {
 }  // namespace
 
 void PlainApplicationMenu(LineConsole& console, int& menuChoice,
-                          const std::array<CompletionFlag, FlaggedItemCount>& completionFlags, int& messageCode) {
+                          const std::array<CompletionFlag, FlaggedItemCount>& completionFlags, MessageCode& messageCode) {
   console.WriteLine();
   console.WriteLine(Placed({{1, ApplicationsHeading}, {RequiredColumn, RequiredHeading}, {CompletedColumn, CompletedHeading}}));
   for (int item = 1; item <= MenuItemCount; ++item) console.WriteLine(ItemLine(item, completionFlags));

@@ -18,7 +18,7 @@ inline const Text PlainContinuePrompt = "Press Enter to continue: ";
 // message a refused choice left (shown once), then the prompt until a number 1 to 12 is typed;
 // anything else asks again. Sets menuChoice to the number.
 void PlainApplicationMenu(LineConsole& console, int& menuChoice,
-                          const std::array<CompletionFlag, FlaggedItemCount>& completionFlags, int& messageCode);
+                          const std::array<CompletionFlag, FlaggedItemCount>& completionFlags, MessageCode& messageCode);
 
 // The introduction's texts in reading order, a line between paragraphs, then the prompt; any
 // line marks the introduction read.

@@ -6,26 +6,27 @@
 namespace tolvek {
 
 bool GateOpens(FileChannels& files, const FormDefinition& definition, const CompletionFlag& ownFlag,
-               const CompletionFlag& personalFlag, int& messageCode) {
+               const CompletionFlag& personalFlag, MessageCode& messageCode) {
   if (definition.gate == GateKind::PersonalForm) {
-    if (TextConsole::TextEquals(personalFlag, FlagNo)) {
-      messageCode = 1;  // the introduction has not been read
+    const CompletionFlag& introductionFlag = personalFlag;
+    if (TextConsole::TextEquals(introductionFlag, FlagNo)) {
+      messageCode = MessageCode::IntroductionNotRead;
       return false;
     }
-    messageCode = 0;
+    messageCode = MessageCode::None;
     if (TextConsole::TextEquals(ownFlag, FlagYes)) {
-      messageCode = 2;
+      messageCode = MessageCode::FormAlreadyCompleted;
       return false;
     }
     EmptyApplicationFile(files);
     return true;
   }
   if (TextConsole::TextEquals(personalFlag, FlagNo)) {
-    messageCode = 3;  // the personal form comes first
+    messageCode = MessageCode::PersonalInfoNotCompleted;
     return false;
   }
   if (TextConsole::TextEquals(ownFlag, FlagYes)) {
-    messageCode = 2;
+    messageCode = MessageCode::FormAlreadyCompleted;
     return false;
   }
   return true;

@@ -11,6 +11,7 @@
 #include "console/Text.h"
 #include "forms/CompletionFlag.h"
 #include "forms/FormDefinition.h"
+#include "forms/MessageCode.h"
 
 namespace tolvek {
 
@@ -18,7 +19,7 @@ namespace tolvek {
 // personal form also empties the application file when it opens. For the personal form
 // personalFlag is the introduction's flag.
 bool GateOpens(FileChannels& files, const FormDefinition& definition, const CompletionFlag& ownFlag,
-               const CompletionFlag& personalFlag, int& messageCode);
+               const CompletionFlag& personalFlag, MessageCode& messageCode);
 
 // The text of a date label with today's date in it.
 Text DateLabelText(const DateLabel& label, const Text& today);

@@ -55,7 +55,7 @@ bool EntriesConfirmed(LineConsole& console) {
 }  // namespace
 
 void PlainRunForm(LineConsole& console, const FormDefinition& definition, CompletionFlag& ownFlag,
-                  const CompletionFlag& personalFlag, int& messageCode) {
+                  const CompletionFlag& personalFlag, MessageCode& messageCode) {
   if (!GateOpens(console.Files(), definition, ownFlag, personalFlag, messageCode)) return;
   std::vector<Text> answers;
   do answers = EnterFields(console, definition);

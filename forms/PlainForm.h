@@ -5,6 +5,7 @@
 #include "console/LineConsole.h"
 #include "forms/CompletionFlag.h"
 #include "forms/FormDefinition.h"
+#include "forms/MessageCode.h"
 
 namespace tolvek {
 
@@ -17,6 +18,6 @@ Text PlainFieldLabel(const FormDefinition& definition, const FormField& field, c
 // confirmation: "Y" accepts (block appended), "N" asks every field again, anything else asks
 // the question again. Returns as RunForm does.
 void PlainRunForm(LineConsole& console, const FormDefinition& definition, CompletionFlag& ownFlag,
-                  const CompletionFlag& personalFlag, int& messageCode);
+                  const CompletionFlag& personalFlag, MessageCode& messageCode);
 
 }  // namespace tolvek

@@ -85,7 +85,7 @@ bool EntriesConfirmed(TextConsole& console) {
 }  // namespace
 
 void RunForm(TextConsole& console, const FormDefinition& definition, CompletionFlag& ownFlag,
-             const CompletionFlag& personalFlag, int& messageCode) {
+             const CompletionFlag& personalFlag, MessageCode& messageCode) {
   if (!GateOpens(console.Files(), definition, ownFlag, personalFlag, messageCode)) return;
   ClearAndFrame(console);
   std::vector<Text> answers;

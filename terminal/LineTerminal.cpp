@@ -10,6 +10,7 @@
 #include <csignal>
 #include <deque>
 
+#include "console/PcKeys.h"
 #include "console/ProgramStop.h"
 #include "terminal/Cp437.h"
 #include "terminal/KeyDecoder.h"
@@ -216,7 +217,7 @@ std::optional<Text> LineTerminal::ReadLine() {
       const std::string raw = buffer_.substr(0, end);
       buffer_.erase(0, end + 1);
       // Ctrl-C typed while the terminal sends it as a byte (its signal keys off).
-      if (raw.find('\x03') != std::string::npos) return std::nullopt;
+      if (raw.find(static_cast<char>(KeyCode::CtrlC)) != std::string::npos) return std::nullopt;
       return Decode(raw);
     }
     if (inputEnded_) {

@@ -104,10 +104,10 @@ TEST_F(Plain, PersonalFormInLinesWritesTheBlockOfTheLastPass) {
         "Nightjar", "nj@example.org", "", "3", "\"Kestrel, Wren\"", "", "Old Group", "", "yes", "Y"});
   CompletionFlag own = FlagNo;
   const CompletionFlag introduction = FlagYes;
-  int messageCode = 7;
+  MessageCode messageCode = MessageCode::OtherSkillChosen;
   EXPECT_EQ(Run([&] { PlainRunForm(console, PersonalInfoForm(), own, introduction, messageCode); }), 0);
   EXPECT_EQ(own, FlagYes);
-  EXPECT_EQ(messageCode, 0) << "the personal gate clears the code";
+  EXPECT_EQ(messageCode, MessageCode::None) << "the personal gate clears the code";
   EXPECT_EQ(Count("Personal Info\n"), 2);
   EXPECT_EQ(Count("\nInstructions: Enter your handle or alias.\nHandle/Alias: "), 2);
   EXPECT_EQ(Count("Country (USA): USA\n"), 2) << "the default, after the label";
@@ -134,14 +134,14 @@ TEST_F(Plain, GatesRefuseWithTheirMessageCodesAndShowNothing) {
     const FormDefinition* form;
     CompletionFlag own;
     CompletionFlag personal;
-    int code;
+    MessageCode code;
   };
-  for (const Case& c : std::vector<Case>{{&PersonalInfoForm(), FlagNo, FlagNo, 1},
-                                         {&PersonalInfoForm(), FlagYes, FlagYes, 2},
-                                         {&ArtistForm(), FlagNo, FlagNo, 3},
-                                         {&CourierForm(), FlagYes, FlagYes, 2}}) {
+  for (const Case& c : std::vector<Case>{{&PersonalInfoForm(), FlagNo, FlagNo, MessageCode::IntroductionNotRead},
+                                         {&PersonalInfoForm(), FlagYes, FlagYes, MessageCode::FormAlreadyCompleted},
+                                         {&ArtistForm(), FlagNo, FlagNo, MessageCode::PersonalInfoNotCompleted},
+                                         {&CourierForm(), FlagYes, FlagYes, MessageCode::FormAlreadyCompleted}}) {
     CompletionFlag own = c.own;
-    int messageCode = 0;
+    MessageCode messageCode = MessageCode::None;
     Run([&] { PlainRunForm(console, *c.form, own, c.personal, messageCode); });
     EXPECT_EQ(messageCode, c.code) << c.form->sectionTitle;
     EXPECT_EQ(own, c.own);
@@ -157,10 +157,10 @@ TEST_F(Plain, MenuShowsAMessageOnceAndAsksUntilANumberIsTyped) {
   flags.fill(FlagNo);
   flags[0] = FlagYes;
   int choice = 0;
-  int messageCode = 3;
+  MessageCode messageCode = MessageCode::PersonalInfoNotCompleted;
   Run([&] { PlainApplicationMenu(console, choice, flags, messageCode); });
   EXPECT_EQ(choice, 4);
-  EXPECT_EQ(messageCode, 0);
+  EXPECT_EQ(messageCode, MessageCode::None);
   EXPECT_EQ(Count("Introduction must be read, and the personal info form must be completed!\n"), 1);
   EXPECT_EQ(Count(PlainMenuPrompt), 5);
   EXPECT_EQ(Count(" 1.  Introduction          Yes          Yes\n"), 1);
