@@ -60,6 +60,8 @@ void LineConsole::EndProgram(const std::source_location& where) {
 void LineConsole::FinishReport() {
   if (!device_.Interactive()) return;
   try {
+    // Lines typed before the wait is asked for do not end it.
+    device_.DiscardTypedAhead();
     WriteLine();
     Write(ReportWaitMessage);
     // Any line ends the wait, and so does another break.

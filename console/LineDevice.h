@@ -24,6 +24,8 @@ class LineDevice {
   // the line is thrown away. Throws TerminalGone once the input has ended (after its last line)
   // or the program is to end by a signal.
   virtual std::optional<Text> ReadLine() = 0;
+  // Throws away the lines typed ahead and not read yet, as before the report's wait.
+  virtual void DiscardTypedAhead() = 0;
   // Sounds the bell.
   virtual void Bell() = 0;
   // True when both the keyboard and the display are a terminal (not redirected).

@@ -139,6 +139,7 @@ class LinesDevice : public tolvek::LineDevice {
     ++read;
     return line;
   }
+  void DiscardTypedAhead() override {}
   void Bell() override {}
   bool Interactive() const override { return false; }
   bool ShowsTypedLines() const override { return false; }

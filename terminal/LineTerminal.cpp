@@ -165,6 +165,11 @@ void LineTerminal::Write(const Text& text) {
 
 void LineTerminal::Bell() { WriteOut("\a"); }
 
+void LineTerminal::DiscardTypedAhead() {
+  buffer_.clear();
+  if (inputIsTerminal_) tcflush(in_, TCIFLUSH);
+}
+
 void LineTerminal::WaitForInput() {
   pollfd fds[2] = {{in_, POLLIN, 0}, {wakeRead, POLLIN, 0}};
   const int n = poll(fds, wakeRead >= 0 ? 2 : 1, -1);

@@ -39,6 +39,7 @@ class LineTerminal : public LineDevice {
 
   void Write(const Text& text) override;
   std::optional<Text> ReadLine() override;
+  void DiscardTypedAhead() override;
   void Bell() override;
   bool Interactive() const override;
   bool ShowsTypedLines() const override { return inputIsTerminal_; }

@@ -17,6 +17,8 @@ class MemoryLineDevice : public LineDevice {
   struct Break {};
   void TypeLine(const Text& line) { input_.emplace_back(line); }
   void TypeBreak() { input_.emplace_back(Break{}); }
+  // A line typed once the report's wait has begun (after DiscardTypedAhead).
+  void TypeAfterReport(const Text& line) { later_.emplace_back(line); }
 
   void Write(const Text& text) override { written += text; }
   // The queued lines in order; a queued break gives nullopt; once they are used up the input
@@ -29,6 +31,12 @@ class MemoryLineDevice : public LineDevice {
     if (std::holds_alternative<Break>(next)) return std::nullopt;
     return std::get<Text>(next);
   }
+  // Everything queued so far was typed ahead; the lines of TypeAfterReport come after.
+  void DiscardTypedAhead() override {
+    input_ = std::move(later_);
+    later_.clear();
+    ++discards;
+  }
   void Bell() override { ++bells; }
   bool Interactive() const override { return interactive; }
   bool ShowsTypedLines() const override { return showsTypedLines; }
@@ -38,11 +46,13 @@ class MemoryLineDevice : public LineDevice {
   int bells = 0;
   int closes = 0;
   int linesRead = 0;
+  int discards = 0;
   bool interactive = true;
   bool showsTypedLines = true;  // as a terminal's echo does: nothing of it lands in written
 
  private:
   std::deque<std::variant<Text, Break>> input_;
+  std::deque<std::variant<Text, Break>> later_;
 };
 
 }  // namespace tolvek

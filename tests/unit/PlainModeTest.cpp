@@ -183,11 +183,13 @@ TEST_F(Plain, EndingsOfARun) {
   LineConsole broken(breaking, May14th1997);
   breaking.TypeLine("1");
   breaking.TypeBreak();
-  breaking.TypeLine("");
+  breaking.TypeLine("typed ahead");
+  breaking.TypeAfterReport("");
   EXPECT_EQ(broken.Run([&] { RunPlainApplication(broken); }), 0);
   EXPECT_TRUE(breaking.written.ends_with("Press Enter to continue: *Break*\nHit any key to return to system"))
       << breaking.written;
-  EXPECT_EQ(breaking.linesRead, 3) << "the report waits for a line";
+  EXPECT_EQ(breaking.discards, 1);
+  EXPECT_EQ(breaking.linesRead, 3) << "the report waits for a line typed after it";
 
   MemoryLineDevice ending;
   LineConsole ended(ending, May14th1997);
@@ -199,7 +201,8 @@ TEST_F(Plain, EndingsOfARun) {
 // A file that cannot be written: the report's line and its wait, status 1, as on the screen.
 TEST_F(Plain, AFileFailureEndsWithTheReport) {
   std::filesystem::create_directory("TOLVEK.APP");
-  Type({"12", ""});
+  Type({"12", "typed ahead"});
+  device.TypeAfterReport("");
   EXPECT_EQ(Run([&] { RunPlainApplication(console); }), 1);
   const std::size_t report = device.written.find("\n\nPath/File access error in module TOLVEK   at address ");
   ASSERT_NE(report, Text::npos) << device.written;
