@@ -247,6 +247,9 @@ std::vector<TerminalRenderer::Pen> TerminalRenderer::PassPens(const ScreenGrid& 
 }
 
 std::string TerminalRenderer::Restore(int row, int column) {
+  // The move goes after SGR 0, which leaves no cell of the grid in the terminal's colours: with
+  // the colours unknown it never writes cells again on the way (they would lose theirs).
+  pen_.reset();
   std::string move;
   MoveTo(move, row, std::clamp(column, 1, ScreenColumns));
   std::string out = RestoreWith(move);

@@ -66,8 +66,9 @@ class TerminalRenderer {
   // The bytes that make the terminal show the grid and the cursor; empty when nothing changed.
   std::string Frame(const ScreenGrid& grid, const CursorView& cursor);
 
-  // The bytes that give the terminal back: colours reset, the cursor at the given place, shown,
-  // in the terminal's own shape. Afterwards everything counts as unknown.
+  // The bytes that give the terminal back: colours reset, the cursor at the given place (by a
+  // move that writes no cell, as after the reset no cell is in the colours the terminal has),
+  // shown, in the terminal's own shape. Afterwards everything counts as unknown.
   std::string Restore(int row, int column);
 
   // BEL, which the device sends at most once per frame, before it.
@@ -218,8 +219,8 @@ class TerminalRenderer {
   // (a few cells at most); empty otherwise.
   std::string RewriteMove(int column) const;
   void AppendGlyph(std::string& out, std::uint8_t code) const;
-  // The colours reset, the move given, the cursor's own shape where it was changed, and the
-  // cursor shown: what every way out sends.
+  // The colours reset, the move given (one that writes no cell), the cursor's own shape where it
+  // was changed, and the cursor shown: what every way out sends, the signal handlers' included.
   std::string RestoreWith(const std::string& move) const;
   // The sequence that gives the cursor back its own shape.
   std::string ShapeReset() const;
