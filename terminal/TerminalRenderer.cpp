@@ -32,7 +32,7 @@ constexpr std::size_t MaxRunsLookedAhead = 24;
 // written again cost about what the move between them would.
 constexpr int JoinedGap = 4;
 // A move right by up to this many cells may write them again instead (when they show in the
-// current colours); further on, CUF is never longer than the cells.
+// current colours); further on, CUF (ESC [ n C, four bytes) is always shorter.
 constexpr int MaxRewrittenCells = 4;
 // EL (CSI K) is three bytes: a blank tail of more cells than that is erased, not written.
 constexpr int EraseLineBytes = 3;
