@@ -207,6 +207,25 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   TellWriting(wasWriting);
 }
 
+void FileChannels::Claim(const Text& name, const std::source_location& where) {
+#if !defined(_WIN32)
+  const Text path = FileNameInCapitals(name);
+  if (path.empty() || path.find('\0') != Text::npos) return;
+  if (struct stat named {}; ::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return;
+  struct stat opened {};
+  const int error = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) ? HoldLock(fd) : 0;
+  ::close(fd);
+  if (error != 0) RaiseFatal(MessageForError(Operation::OpenForOutput, error), where);
+#else
+  (void)name;
+  (void)where;
+#endif
+}
+
 bool FileChannels::AnyOpen() const { return openCount_ > 0; }
 
 void FileChannels::Release(int channel) {

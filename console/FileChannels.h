@@ -45,6 +45,10 @@ class FileChannels {
   void CloseAll(const std::source_location& where = std::source_location::current());
   // Closes every open channel, ignoring failures: the last step of a program that is stopping.
   void CloseAllQuietly() noexcept;
+  // Takes the lock on the named file now, if it is a regular file, so that nothing is done to it
+  // (a copy made of it, say) while another program holds it: that raises "Permission denied".
+  // A missing or unreadable file is left to the opening that follows.
+  void Claim(const Text& name, const std::source_location& where = std::source_location::current());
   // Gives up the locks on the files opened so far: the program has ended with them.
   void ReleaseLocks() noexcept;
 

@@ -87,6 +87,7 @@ void DefaultSignals() {
   dup2(terminal, STDOUT_FILENO);
   dup2(terminal, STDERR_FILENO);
   close_range(3, ~0U, 0);
+  for (int fd : options.closedAtStart) close(fd);
   if (chdir(dir.c_str()) != 0) _exit(126);
   execve(argv[0], argv.data(), env.data());
   _exit(127);
@@ -157,9 +158,13 @@ struct VtermSession::Callbacks {
 // --- The session ---------------------------------------------------------------------------
 
 VtermSession::VtermSession(SessionOptions options) : options_(std::move(options)) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = pattern;
+  if (options_.directory) {
+    dir_ = *options_.directory;
+  } else {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+  }
 
   vt_ = vterm_new(options_.rows, options_.columns);
   vterm_set_utf8(vt_, 1);
@@ -182,7 +187,7 @@ VtermSession::~VtermSession() {
     if (fd >= 0) close(fd);
   if (vt_ != nullptr) vterm_free(vt_);
   std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  if (!options_.directory) std::filesystem::remove_all(dir_, ignored);
 }
 
 void VtermSession::Start(const std::vector<std::string>& argvIn) {

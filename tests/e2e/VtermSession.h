@@ -75,6 +75,10 @@ struct SessionOptions {
   // A limit on the size of the files the program writes (as by ulimit -f), in bytes; writing
   // past it fails as on a full disk.
   std::optional<long> fileSizeLimit;
+  // Standard descriptors (0, 1, 2) closed when the program starts.
+  std::vector<int> closedAtStart;
+  // Runs in this directory (another session's, say) instead of a fresh one; it is left as it is.
+  std::optional<std::filesystem::path> directory;
   // The terminal repeats glyphs on REP (CSI n b), as libvterm does; when false it ignores REP, as
   // the Linux console and GNU screen do (the sequences are dropped before the emulator sees them).
   bool terminalRepeats = true;
@@ -91,7 +95,7 @@ class VtermSession {
   VtermSession(const VtermSession&) = delete;
   VtermSession& operator=(const VtermSession&) = delete;
 
-  // The fresh working directory the program runs in.
+  // The working directory the program runs in: a fresh one unless SessionOptions::directory.
   const std::filesystem::path& Dir() const { return dir_; }
   // Starts TOLVEK_BINARY (or another program) in Dir().
   void Start(const std::vector<std::string>& argv = {});

@@ -238,6 +238,11 @@ TEST_F(FileChannelsTest, AFileIsLockedFromItsFirstOpeningUntilTheChannelsEnd) {
     EXPECT_EQ(FailureOf([&] { second.OpenForAppend("TOLVEK.APP", 1); }), "Permission denied");
     EXPECT_FALSE(second.IsOpen(1));
   }
+  {
+    FileChannels second;
+    EXPECT_EQ(FailureOf([&] { second.Claim("TOLVEK.APP"); }), "Permission denied");
+    EXPECT_EQ(FailureOf([&] { second.Claim("MISSING.APP"); }), "");  // nothing there to hold
+  }
   EXPECT_EQ(InChild([] {
               FileChannels other;
               return FailureOf([&] { other.OpenForOutput("TOLVEK.APP", 1); }) == "Permission denied" ? 0 : 1;
@@ -252,6 +257,9 @@ TEST_F(FileChannelsTest, AFileIsLockedFromItsFirstOpeningUntilTheChannelsEnd) {
   EXPECT_EQ(ReadFile("TOLVEK.APP"), "");
   first.reset();
   FileChannels after;
+  // Claimed before it is opened: held already, and then opened like any other time.
+  EXPECT_EQ(FailureOf([&] { after.Claim("Tolvek.app"); }), "");
+  EXPECT_EQ(InChild([] { return RefusedWith("TOLVEK.APP", "Permission denied"); }), 0);
   EXPECT_EQ(FailureOf([&] { after.OpenForAppend("TOLVEK.APP", 1); }), "");
 }
 
