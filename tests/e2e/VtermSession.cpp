@@ -65,6 +65,11 @@ void ForwardHangup(int) {
   if (shellJob > 0) kill(static_cast<pid_t>(shellJob), SIGHUP);
 }
 
+volatile sig_atomic_t foregroundAsked = 0;
+
+// The test's "fg" (VtermSession::ContinueInForeground).
+void AskForeground(int) { foregroundAsked = 1; }
+
 void DefaultSignals() {
   for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD})
     signal(sig, SIG_DFL);
@@ -93,6 +98,7 @@ int CaptureFile(const std::string& captureDir, const char* name) {
   dup2(options.standardErrorToFile ? CaptureFile(captureDir, "stderr") : terminal, STDERR_FILENO);
   close_range(3, ~0U, 0);
   for (int fd : options.closedAtStart) close(fd);
+  for (int sig : options.ignoredAtStart) signal(sig, SIG_IGN);
   if (chdir(dir.c_str()) != 0) _exit(126);
   execve(argv[0], argv.data(), env.data());
   _exit(127);
@@ -119,7 +125,26 @@ int CaptureFile(const std::string& captureDir, const char* name) {
   WriteAll(reportPid, reinterpret_cast<const char*>(&job), sizeof job);
   close(reportPid);
   int status = 0;
-  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  if (options.jobControl) {
+    // As bash does: a job that stops gives the terminal back to the shell; fg hands it to the
+    // job again and continues it.
+    struct sigaction foreground {};
+    foreground.sa_handler = AskForeground;
+    sigaction(SIGUSR1, &foreground, nullptr);
+    for (;;) {
+      if (foregroundAsked != 0) {
+        foregroundAsked = 0;
+        tcsetpgrp(terminal, job);
+        kill(-job, SIGCONT);
+      }
+      const pid_t changed = waitpid(job, &status, WNOHANG | WUNTRACED);
+      if (changed == job && WIFSTOPPED(status)) tcsetpgrp(terminal, getpgrp());
+      else if (changed == job || (changed < 0 && errno != EINTR)) break;
+      usleep(1000);
+    }
+  } else {
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
   // Die the way the job died, so that the status seen from outside is the job's.
@@ -408,6 +433,11 @@ std::string VtermSession::Dump() const {
 void VtermSession::Signal(int signalNumber) {
   ASSERT_GT(job_, 0);
   kill(job_, signalNumber);
+}
+
+void VtermSession::ContinueInForeground() {
+  ASSERT_TRUE(options_.jobControl) << "fg needs SessionOptions::jobControl";
+  kill(shell_, SIGUSR1);
 }
 
 bool VtermSession::JobStopped() const {
