@@ -222,6 +222,8 @@ void PosixTerminal::Pause(int milliseconds) {
   HandleSignals();
 }
 
+void PosixTerminal::WritingFile(bool writing) { HoldEndings(writing); }
+
 bool PosixTerminal::WriteOut(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -244,7 +246,8 @@ bool PosixTerminal::WriteOut(const std::string& bytes) {
 void PosixTerminal::Close(const ScreenGrid& grid, const CursorView& cursor) {
   if (closed_) return;
   closed_ = true;
-  if (!outputGone_) {
+  // Ending in the background (continued there by a kill): the screen is the shell's now.
+  if (!outputGone_ && InForeground(modes_.Fd())) {
     std::string bytes;
     if (std::exchange(bellPending_, false)) bytes.push_back(TerminalRenderer::Bell);
     if (WindowTooSmall()) {

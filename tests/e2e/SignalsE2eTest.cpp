@@ -177,6 +177,24 @@ TEST_F(StopAndContinue, AStopThatArrivesInTheBackgroundEndsWithTheNextFg) {
   QuitAndCheck();
 }
 
+// bash's kill %1 on a stopped job: SIGTERM, then SIGCONT. The program goes on in the background
+// and must end there, leaving the terminal (the shell's now) as it is.
+TEST_F(StopAndContinue, AStoppedJobKilledFromTheShellEndsInTheBackground) {
+  session.Start();
+  ASSERT_TRUE(applicant.WaitForFirstMenu());
+  session.Signal(SIGTSTP);
+  ASSERT_TRUE(StoppedAfterAWhile());
+  const termios shellModes = session.ModesNow();
+  const std::size_t shown = session.Output().size();
+  session.Signal(SIGTERM);
+  session.Signal(SIGCONT);
+  ASSERT_TRUE(session.WaitForExit(2s)) << (session.JobStopped() ? "stopped in the background" : "still running");
+  EXPECT_EQ(session.Status(), (ExitStatus{false, SIGTERM})) << Describe(session.Status());
+  EXPECT_TRUE(VtermSession::SameModes(shellModes, session.ModesNow()));
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesAtStart(), session.ModesNow()));
+  EXPECT_EQ(session.Output().substr(shown), "") << "drawn over the shell's screen";
+}
+
 TEST_F(StopAndContinue, FgAfterAStormOfStopsAndContinuesRunsTheProgram) {
   session.Start();
   ASSERT_TRUE(applicant.WaitForFirstMenu());

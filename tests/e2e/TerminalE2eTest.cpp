@@ -56,10 +56,15 @@ TEST_P(EndedBySignal, RestoresTheTerminalAndEndsByThatSignal) {
   EXPECT_TRUE(TerminalGivenBack(session));
 }
 
+// Every signal whose default action ends the process, the real-time ones included.
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
                          testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE, SIGSEGV, SIGBUS, SIGABRT,
-                                         SIGFPE, SIGILL),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                                         SIGFPE, SIGILL, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                         SIGTRAP, SIGSYS, SIGSTKFLT, SIGPWR, SIGIO, SIGRTMIN, SIGRTMAX),
+                         [](const testing::TestParamInfo<int>& info) {
+                           const char* name = sigabbrev_np(info.param);
+                           return name != nullptr ? std::string(name) : "RT" + std::to_string(info.param);
+                         });
 
 TEST(TerminalEnd, QuitLeavesTheCursorBelowTheExitText) {
   VtermSession session;

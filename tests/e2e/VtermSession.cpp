@@ -91,8 +91,8 @@ int CaptureFile(const std::string& captureDir, const char* name) {
   if (options.fileSizeLimit) {
     const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit), static_cast<rlim_t>(*options.fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing
   }
+  signal(SIGXFSZ, SIG_DFL);  // as under a shell's ulimit -f: the program must ignore it itself
   dup2(input, STDIN_FILENO);
   dup2(options.standardOutputToFile ? CaptureFile(captureDir, "stdout") : terminal, STDOUT_FILENO);
   dup2(options.standardErrorToFile ? CaptureFile(captureDir, "stderr") : terminal, STDERR_FILENO);

@@ -72,8 +72,8 @@ struct SessionOptions {
   std::optional<std::string> pipedInput;
   // Extra environment entries, NAME=value.
   std::vector<std::string> environment;
-  // A limit on the size of the files the program writes (as by ulimit -f), in bytes; writing
-  // past it fails as on a full disk.
+  // A limit on the size of the files the program writes (as by ulimit -f), in bytes. As under a
+  // shell, SIGXFSZ keeps its default action (to end the process) unless the program ignores it.
   std::optional<long> fileSizeLimit;
   // Signals ignored when the program starts (as nohup ignores SIGHUP).
   std::vector<int> ignoredAtStart;
