@@ -72,6 +72,8 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd)
 }
 
 void PosixTerminal::AskRepeat() {
+  // Nothing asked, nothing answered: whatever looks like an answer is typed.
+  input_.TakeCursorReportsUntil(Clock::time_point::min());
   // Only where the input is the output's terminal can its answer be read.
   if (!modes_.InputIsTerminal() || !modes_.OutputIsTerminal() || !SameDevice(in_, out_) ||
       rows_ < TerminalRenderer::RepeatQuestionRow || columns_ < TerminalRenderer::RepeatAnswerColumn)
@@ -79,6 +81,7 @@ void PosixTerminal::AskRepeat() {
   if (!WriteOut(renderer_.RepeatQuestion())) return;
   repeatQuestion_ = RepeatQuestion::Asked;
   repeatAsked_ = Clock::now();
+  input_.TakeCursorReportsUntil(repeatAsked_ + RepeatAnswerLimit);
 }
 
 void PosixTerminal::AwaitRepeatAnswer() {
@@ -97,6 +100,7 @@ void PosixTerminal::TakeCursorReports() {
     if (repeatQuestion_ != RepeatQuestion::Asked && repeatQuestion_ != RepeatQuestion::Late) continue;
     repeatQuestion_ = RepeatQuestion::Answered;
     renderer_.SetRepeatGlyphs(report->column == TerminalRenderer::RepeatAnswerColumn);
+    input_.TakeCursorReportsUntil(Clock::time_point::min());  // the one answer has come
   }
 }
 

@@ -75,6 +75,9 @@ class PosixTerminal : public ConsoleDevice {
   static constexpr std::chrono::milliseconds EscWait = TtyInput::EscWait;
   // How long the first frame waits for the terminal to say whether it repeats glyphs.
   static constexpr std::chrono::milliseconds RepeatAnswerWait{100};
+  // How long after the question its answer counts. Bytes like it that come later are keys (a
+  // user typing ESC [ 2 ; 5 R), never a switch of the renderer.
+  static constexpr std::chrono::milliseconds RepeatAnswerLimit{1000};
 
  private:
   using Clock = TtyInput::Clock;

@@ -115,9 +115,10 @@ void TtyInput::Read() {
     readable_ = false;
     const ssize_t n = read(fd_, buffer, sizeof buffer);
     if (n > 0) {
+      lastByte_ = Clock::now();
+      decoder_.ExpectCursorReports(lastByte_ < reportsUntil_);
       decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), pending_);
       if (auto report = decoder_.TakeCursorReport()) reports_.push_back(*report);
-      lastByte_ = Clock::now();
       // A terminal's short read took all there was; what comes later is found by the next
       // look. A redirected input is read on until it has nothing, so that its end is seen with
       // its last bytes.

@@ -160,6 +160,30 @@ TEST(RepeatAnswer, ComingLateAllowsRepFromThenOn) {
   EXPECT_EQ(session.Status(), ExitedWith(0));
 }
 
+// Long after the question (a terminal that never answered), the bytes of an answer typed by hand
+// are keys: REP stays off, and a terminal without REP shows every screen whole.
+TEST(RepeatAnswer, AnAnswerTypedLongAfterTheQuestionIsKeys) {
+  SessionOptions options;
+  options.answersQueries = false;
+  options.terminalRepeats = false;
+  VtermSession session(options);
+  Applicant applicant(session);
+  session.Start();
+  ASSERT_TRUE(applicant.WaitForFirstMenu());
+  session.Idle(1200ms);  // past the second within which an answer counts
+  const std::size_t before = session.Output().size();
+  session.Send("\x1b[2;5R");
+  ASSERT_NO_FATAL_FAILURE(ReadIntroduction(session));
+  EXPECT_EQ(Repeats(session.Output().substr(before)), 0) << "REP switched on by typed keys";
+  EXPECT_TRUE(ShowsScreen(session, MenuScreen([] {
+                auto completed = NothingCompleted();
+                completed[0] = "Yes";
+                return completed;
+              }())));
+  ASSERT_TRUE(applicant.Quit());
+  EXPECT_EQ(session.Status(), ExitedWith(0));
+}
+
 // Overwrite mode shows an underline, insert mode a block; the end gives the terminal its own shape.
 TEST(CursorShapes, FollowInsertModeAndAreResetAtTheEnd) {
   VtermSession session;
