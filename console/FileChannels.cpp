@@ -131,8 +131,9 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   if (struct stat named {}; ::stat(path.c_str(), &named) == 0 && !WritableAsFile(named.st_mode))
     RaiseFatal("Path/File access error", where);
   // Non-blocking, so that nothing put there since can make the open wait; the file is emptied
-  // only once it is known to be ours (below), never by the open itself.
-  const int flags = (operation == Operation::OpenForOutput ? O_WRONLY : O_RDWR) | O_CREAT | O_NONBLOCK;
+  // only once it is known to be ours (below), never by the open itself. A terminal named so
+  // never becomes the controlling one.
+  const int flags = (operation == Operation::OpenForOutput ? O_WRONLY : O_RDWR) | O_CREAT | O_NONBLOCK | O_NOCTTY;
 #else
   const int flags = operation == Operation::OpenForOutput ? (O_WRONLY | O_CREAT | O_TRUNC) : (O_RDWR | O_CREAT);
 #endif

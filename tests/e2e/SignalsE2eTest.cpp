@@ -19,7 +19,8 @@ namespace {
 using namespace keys;
 
 const std::vector<std::string> PersonalAnswers = {"Nightjar", "", "", "3", "", "", "", "05-14-1997"};
-const std::vector<std::string> PersonalLines = PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"});
+const std::vector<std::string> PersonalLines =
+    PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"});
 
 // Ten answers of 30 characters: the Site-Op block then takes two writes of the 512-byte buffer.
 std::vector<std::string> LongSiteOpAnswers() {
@@ -119,7 +120,8 @@ TEST_P(EndsNothing, TheProgramGoesOnAndQuitsNormally) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndsNothing,
                          testing::Values(QuietSignal{"XFSZ", SIGXFSZ, false}, QuietSignal{"CHLD", SIGCHLD, false},
-                                         QuietSignal{"URG", SIGURG, false}, QuietSignal{"HUPIgnoredAtStart", SIGHUP, true},
+                                         QuietSignal{"URG", SIGURG, false},
+                                         QuietSignal{"HUPIgnoredAtStart", SIGHUP, true},
                                          QuietSignal{"USR1IgnoredAtStart", SIGUSR1, true},
                                          QuietSignal{"ALRMIgnoredAtStart", SIGALRM, true}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -150,7 +152,9 @@ class StopAndContinue : public testing::Test {
   }
   void QuitAndCheck() {
     session.Send(Down);
-    ASSERT_TRUE(session.WaitUntil([&] { return MenuShowsHighlight(session, Introduction); }, "keys work after fg"));
+    ASSERT_TRUE(session.WaitUntil([&] { return MenuShowsHighlight(session, PersonalInfo); }, "keys work after fg"));
+    session.Send(Up);
+    ASSERT_TRUE(session.WaitUntil([&] { return MenuShowsHighlight(session, Introduction); }, "the highlight back"));
     ASSERT_TRUE(applicant.Quit());
     EXPECT_EQ(session.Status(), ExitedWith(0)) << Describe(session.Status());
     EXPECT_TRUE(session.TerminalGivenBack());
