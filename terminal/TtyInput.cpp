@@ -14,10 +14,12 @@
 #include <string_view>
 #include <utility>
 
+#include "console/PcKeys.h"
+
 namespace tolvek {
 namespace {
 
-const Text BreakKey = "\x03";  // Ctrl-C
+const Text BreakKey = PcKey::CtrlC;
 
 // Sets the modes once the output has drained. A signal that interrupts the wait is looked at: an
 // ending one is not waited past (the modes are then set at once); any other waits again.
