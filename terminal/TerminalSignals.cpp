@@ -182,21 +182,27 @@ void InstallHandler(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
-void InstallInfoHandler(int signal, void (*handler)(int, siginfo_t*, void*)) {
+void InstallInfoHandler(int signal, void (*handler)(int, siginfo_t*, void*), int flags) {
   struct sigaction action {};
   action.sa_sigaction = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_SIGINFO;
+  action.sa_flags = SA_SIGINFO | flags;
   sigaction(signal, &action, nullptr);
+}
+
+// Calls f with every signal that asks the program to end, the real-time ones included.
+template <typename F>
+void ForEachEndingSignal(F f) {
+  for (int signal : EndingSignals) f(signal);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) f(signal);
+#endif
 }
 
 // Calls f with every signal the handlers care about.
 template <typename F>
 void ForEachSignal(F f) {
-  for (int signal : EndingSignals) f(signal);
-#if defined(SIGRTMIN) && defined(SIGRTMAX)
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) f(signal);
-#endif
+  ForEachEndingSignal(f);
   for (int signal : FatalSignals) f(signal);
   for (int signal : FaultOrEndingSignals) f(signal);
   for (int signal : OtherSignals) f(signal);
@@ -242,24 +248,17 @@ void InstallSignalHandlers() {
     installed[signal] = true;
   });
   auto wanted = [&](int signal) { return installed[signal] && !ignoredAtStart[signal]; };
-  ForEachSignal([&](int signal) {
-    if (signal == SIGALRM || signal == SIGXFSZ || signal == SIGTSTP || signal == SIGCONT || signal == SIGWINCH)
-      return;
-    if (!wanted(signal)) return;
-    bool fatal = false, faultOrEnding = false;
-    for (int s : FatalSignals) fatal = fatal || s == signal;
-    for (int s : FaultOrEndingSignals) faultOrEnding = faultOrEnding || s == signal;
-    if (fatal)
-      InstallHandler(signal, OnFatalSignal, SA_ONSTACK | SA_RESETHAND);
-    else if (faultOrEnding)
-      InstallInfoHandler(signal, OnFaultOrEnding);
-    else
-      InstallHandler(signal, OnEndingSignal, 0);
+  ForEachEndingSignal([&](int signal) {
+    if (wanted(signal)) InstallHandler(signal, OnEndingSignal, 0);
   });
+  for (int signal : FatalSignals)
+    if (wanted(signal)) InstallHandler(signal, OnFatalSignal, SA_ONSTACK | SA_RESETHAND);
+  for (int signal : FaultOrEndingSignals)
+    if (wanted(signal)) InstallInfoHandler(signal, OnFaultOrEnding, SA_ONSTACK);
   // The deadline needs SIGALRM even where it was ignored at start; an outside one is then
   // ignored by the handler.
   alarmEnds = ignoredAtStart[SIGALRM] ? 0 : 1;
-  if (installed[SIGALRM]) InstallInfoHandler(SIGALRM, OnAlarm);
+  if (installed[SIGALRM]) InstallInfoHandler(SIGALRM, OnAlarm, 0);
   if (installed[SIGXFSZ]) std::signal(SIGXFSZ, SIG_IGN);
   if (wanted(SIGTSTP)) InstallHandler(SIGTSTP, OnStop, 0);
   if (wanted(SIGCONT)) InstallHandler(SIGCONT, OnContinue, 0);
