@@ -3,6 +3,8 @@
 namespace tolvek {
 
 void EmptyApplicationFile(FileChannels& files) {
+  // Ours first: nothing is done to a file that another program is writing.
+  files.Claim(EmptyingFileName);
   files.OpenForOutput(EmptyingFileName, ApplicationChannel);
   files.CloseFile(ApplicationChannel);
 }

@@ -41,7 +41,8 @@ struct FormBlock {
 };
 
 // The accesses, on the file channels of either console (the full-screen or the plain one).
-// Cuts the file to no bytes (creating it if missing).
+// Cuts the file to no bytes (creating it if missing). A file that another program holds is
+// refused with "Permission denied" before anything is done to it.
 void EmptyApplicationFile(FileChannels& files);
 // Opens the file for appending, writes the block and closes the file.
 void AppendFormBlock(FileChannels& files, const FormBlock& block);

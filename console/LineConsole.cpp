@@ -103,6 +103,7 @@ int LineConsole::Run(const std::function<void()>& program) {
   }
   files_.CloseAllQuietly();
   device_.Close();
+  files_.ReleaseLocks();
   return status;
 }
 

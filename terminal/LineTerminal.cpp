@@ -24,8 +24,14 @@ volatile sig_atomic_t stopSignal = 0;
 int wakeRead = -1;
 int wakeWrite = -1;
 
-constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Signals whose default action ends the process (the faults aside) end the program through the
+// console instead, so that a block being written is written whole and the channels are closed.
+constexpr int HandledSignals[] = {
+    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+};
 struct sigaction previousActions[NSIG];
 bool installed[NSIG] = {};
 
@@ -49,6 +55,9 @@ void OnEnding(int signal) {
 void InstallHandlers() {
   breakPending = 0;
   stopSignal = 0;
+  // A file-size limit then shows as a failed write (the report), not as the end of the process.
+  // It stays ignored to the end: whatever is written while the program ends must not kill it.
+  std::signal(SIGXFSZ, SIG_IGN);
   for (int signal : HandledSignals) {
     struct sigaction action{};
     action.sa_handler = signal == SIGINT ? OnBreak : OnEnding;

@@ -312,5 +312,32 @@ TEST(PlainMode, ATerminalLeftRawGetsLineModeForTheRun) {
   EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw again, as it was found";
 }
 
+// A full disk (a file-size limit) while a block is written: the report and its wait, exit 1,
+// the blocks confirmed before it kept; the limit does not end the process by SIGXFSZ.
+TEST(PlainMode, AFullDiskEndsWithTheReport) {
+  SessionOptions options;
+  options.fileSizeLimit = 600;
+  PlainSession plain(options);
+  plain.Start();
+  ASSERT_TRUE(plain.Choose(Introduction));
+  ASSERT_TRUE(plain.Answer("Press Enter to continue: ", ""));
+  ASSERT_TRUE(plain.Choose(PersonalInfo));
+  ASSERT_TRUE(plain.Expect("Handle/Alias: "));
+  plain.session.Send("Nightjar" + Enter + Times(6, Enter) + "05-14-1997" + Enter);
+  ASSERT_TRUE(plain.Answer(ConfirmPrompt, "y"));
+  ASSERT_TRUE(plain.Choose(Couriers));
+  ASSERT_TRUE(plain.Expect("Courier Info\r\n"));
+  plain.session.Send(Times(7, std::string(100, 'c') + Enter));
+  ASSERT_TRUE(plain.Answer(ConfirmPrompt, "y"));
+  ASSERT_TRUE(plain.Expect("Disk full in module TOLVEK   at address "));
+  ASSERT_TRUE(plain.Expect("\r\n\r\nHit any key to return to system"));
+  plain.session.Send(Enter);
+  ASSERT_TRUE(plain.session.WaitForExit());
+  EXPECT_EQ(plain.session.Status(), ExitedWith(1)) << Describe(plain.session.Status());
+  const std::string personal =
+      FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "", "", "None", "None"})});
+  EXPECT_TRUE(plain.session.FileBytes().value_or("").starts_with(personal));
+}
+
 }  // namespace
 }  // namespace tolvek::e2e
