@@ -43,7 +43,8 @@ class ConsoleDevice {
   // A short pause, as before the report's key wait.
   virtual void Pause(int milliseconds) = 0;
   // The program is ending: show the final grid, the cursor visible at the cursor position in
-  // the terminal's own shape, and give the terminal back as it was found.
+  // the terminal's own shape, and give the terminal back as it was found. Here the cursor's row
+  // may be ScreenRows + 1: column 1 of a fresh line below the whole grid.
   virtual void Close(const ScreenGrid& grid, const CursorView& cursor) = 0;
 };
 

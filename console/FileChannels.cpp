@@ -111,11 +111,11 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   int fd;
   do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) RaiseFatal(MessageForError(operation, errno), where);
+  if (fd < 0) RaiseFileFatal(MessageForError(operation, errno), path, errno, where);
 
   auto fail = [&](int error) {
     ::close(fd);
-    RaiseFatal(MessageForError(operation, error), where);
+    RaiseFileFatal(MessageForError(operation, error), path, error, where);
   };
 
   struct stat opened {};
@@ -125,7 +125,7 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
     if (channels_[other] && ::fstat(channels_[other]->fd, &held) == 0 && held.st_dev == opened.st_dev &&
         held.st_ino == opened.st_ino) {
       ::close(fd);
-      RaiseFatal("File already open", where);
+      RaiseFileFatal("File already open", path, 0, where);
     }
   }
 
@@ -148,7 +148,7 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
     if (::lseek(fd, start, SEEK_SET) < 0) fail(errno);
   }
 
-  channels_[channel] = Channel{fd, {}, 0};
+  channels_[channel] = Channel{fd, {}, 0, path};
   channels_[channel]->buffer.reserve(BufferSize);
 }
 
@@ -185,8 +185,9 @@ void FileChannels::Flush(int channel, const std::source_location& where) {
   if (const int error = WriteAll(open.fd, open.buffer); error != 0) {
     // A channel whose write failed is closed before the report.
     ::close(open.fd);
+    const Text name = std::move(open.name);
     channels_[channel].reset();
-    RaiseFatal(MessageForError(Operation::Write, error), where);
+    RaiseFileFatal(MessageForError(Operation::Write, error), name, error, where);
   }
   open.buffer.clear();
 }
@@ -195,8 +196,9 @@ void FileChannels::CloseFile(int channel, const std::source_location& where) {
   if (!IsOpen(channel)) return;
   Flush(channel, where);
   const int fd = channels_[channel]->fd;
+  const Text name = std::move(channels_[channel]->name);
   channels_[channel].reset();
-  if (::close(fd) != 0 && errno != EINTR) RaiseFatal(MessageForError(Operation::Write, errno), where);
+  if (::close(fd) != 0 && errno != EINTR) RaiseFileFatal(MessageForError(Operation::Write, errno), name, errno, where);
 }
 
 void FileChannels::CloseAll(const std::source_location& where) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "console/FileBackup.h"
+
 namespace tolvek {
 
 std::tm LocalDateNow() {
@@ -95,6 +97,10 @@ Text TextConsole::Concatenate(const Text& first, const Text& second, const std::
   return first + second;
 }
 
+void TextConsole::KeepBackup(const Text& name, const Text& backupName, const std::source_location& where) {
+  tolvek::KeepBackup(name, backupName, where);
+}
+
 void TextConsole::EndProgram(const std::source_location& where) {
   files_.CloseAll(where);
   throw ProgramEnd{0};
@@ -129,6 +135,7 @@ void TextConsole::FinishReport() {
 
 int TextConsole::Run(const std::function<void()>& program) {
   int status = 0;
+  ending_ = {};
   try {
     program();
     files_.CloseAll();
@@ -137,18 +144,27 @@ int TextConsole::Run(const std::function<void()>& program) {
   } catch (const FatalError& error) {
     // A failed run must not look like success to whoever started the program.
     status = 1;
+    ending_ = {RunEnding::Kind::Report, FatalCause(error), error.unsavedLines};
     ShowFatalReport(error);
     FinishReport();
   } catch (const BreakStop&) {
+    ending_.kind = RunEnding::Kind::Break;
     FinishReport();
   } catch (const TerminalGone&) {
     // Ends at once: no key can be waited for. The run never reached Quit, so whoever started
     // it (a script feeding the keys, say) learns that the application is not complete.
     status = 1;
+    ending_.kind = RunEnding::Kind::InputEnded;
   }
   files_.CloseAllQuietly();
   HideCursor();
-  device_.Close(grid_, CursorAtGrid());
+  CursorView last = CursorAtGrid();
+  if (ending_.kind != RunEnding::Kind::Quit) {
+    // Below the lowest row that shows anything (ScreenRows + 1: below the whole grid).
+    last.row = grid_.LowestRowHoldingSomething() + 1;
+    last.column = 1;
+  }
+  device_.Close(grid_, last);
   return status;
 }
 

@@ -62,12 +62,19 @@ class TextConsole {
   void CloseFile(int channel, const std::source_location& where = std::source_location::current()) {
     files_.CloseFile(channel, where);
   }
+  // Copies a non-empty file to backupName beside it (FileBackup.h).
+  void KeepBackup(const Text& name, const Text& backupName,
+                  const std::source_location& where = std::source_location::current());
 
   // Closes every channel and ends the program with exit code 0.
   [[noreturn]] void EndProgram(const std::source_location& where = std::source_location::current());
 
-  // Runs the program body and finishes whichever way it stops; returns the exit status.
+  // Runs the program body and finishes whichever way it stops; returns the exit status. Every
+  // ending but Quit's leaves the cursor in column 1 below the lowest row that holds something,
+  // so that whatever comes next on the terminal (the shell's prompt) comes below the screen.
   int Run(const std::function<void()>& program);
+  // How the last Run ended.
+  const RunEnding& Ending() const { return ending_; }
 
   // For the line editor and the tests.
   ScreenGrid& Grid() { return grid_; }
@@ -95,6 +102,7 @@ class TextConsole {
   FileChannels files_;
   std::deque<Text> keys_;
   CursorView cursor_;
+  RunEnding ending_;
 };
 
 }  // namespace tolvek

@@ -66,6 +66,8 @@ class PosixTerminal : public ConsoleDevice {
 
   // The ending signal (SIGTERM, SIGHUP, ...) that stopped the program, or 0.
   int StopSignal() const;
+  // True when glyphs are shown as UTF-8 (the locale's character set), not as ASCII stand-ins.
+  bool ShowsUtf8() const { return renderer_.Options().utf8; }
   // Ends the process by that signal with its default action, so the parent sees it.
   [[noreturn]] static void ExitBySignal(int signal);
 

@@ -221,7 +221,13 @@ std::vector<TerminalRenderer::Pen> TerminalRenderer::PassPens(const ScreenGrid& 
 
 std::string TerminalRenderer::Restore(int row, int column) {
   std::string out = "\x1b[0m";  // SGR 0: the terminal's own colours
-  MoveTo(out, row, std::clamp(column, 1, ScreenColumns));
+  if (row > ScreenRows) {
+    // Below the whole grid: a line end from the last row, which scrolls the terminal up.
+    MoveTo(out, ScreenRows, 1);
+    out += "\r\n";
+  } else {
+    MoveTo(out, row, std::clamp(column, 1, ScreenColumns));
+  }
   if (shapeSent_) out += ShapeReset();
   out += "\x1b[?25h";
   Invalidate();

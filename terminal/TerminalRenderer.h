@@ -64,8 +64,9 @@ class TerminalRenderer {
   // The bytes that make the terminal show the grid and the cursor; empty when nothing changed.
   std::string Frame(const ScreenGrid& grid, const CursorView& cursor);
 
-  // The bytes that give the terminal back: colours reset, the cursor at the given place, shown,
-  // in the terminal's own shape. Afterwards everything counts as unknown.
+  // The bytes that give the terminal back: colours reset, the cursor at the given place (a row
+  // of ScreenRows + 1: column 1 of a fresh line below the grid), shown, in the terminal's own
+  // shape. Afterwards everything counts as unknown.
   std::string Restore(int row, int column);
 
   // True once a cursor shape has been sent, so the exit must reset it.

@@ -4,7 +4,7 @@ find_package(Threads REQUIRED)
 pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 
 tolvek_test(terminal_tests
-  SOURCES unit/KeyDecoderTest.cpp unit/TerminalRendererTest.cpp unit/PosixTerminalTest.cpp
+  SOURCES unit/KeyDecoderTest.cpp unit/TerminalRendererTest.cpp unit/PosixTerminalTest.cpp unit/AfterWordsTest.cpp
   LIBS tolvek_terminal PkgConfig::VTERM util Threads::Threads)
 
 # The device compiles without a warning when optimised: g++ 12 once warned falsely there

@@ -143,8 +143,8 @@ TEST_F(Driver, QuitFirstShowsTheExitTextAndWritesOnlyTheTrailer) {
   EXPECT_EQ(Shown().RowText(2), padded("handle.app and send it to one of the seniors in #TOLVEK97 \xFE Marlquin"));
   EXPECT_EQ(Shown().At(1, 1).foreground, 7);
   for (int row = 3; row <= 25; ++row) EXPECT_EQ(Shown().RowText(row), Text(80, ' '));
-  EXPECT_EQ(device.shownCursor.row, 4);
-  EXPECT_EQ(device.shownCursor.column, 1);
+  EXPECT_EQ(device.closedCursor.row, 4);
+  EXPECT_EQ(device.closedCursor.column, 1);
   const Text file = ReadFile("TOLVEK.APP");
   EXPECT_EQ(file, "\r\nTolvek '97 Application Generator \xFE Coded by Marlquin [Tolvek '97]\r\n");
   EXPECT_EQ(file.size(), 69u);

@@ -518,6 +518,22 @@ TEST(TerminalRendererTest, RestoreGivesTheTerminalBack) {
   EXPECT_TRUE(ShowsGrid(emulator, grid));
 }
 
+// Below a grid whose last row holds something: the terminal scrolls one line, so that whatever
+// comes next starts on a fresh line and row 25's text stays above it.
+TEST(TerminalRendererTest, RestoreBelowTheGridScrollsOneLine) {
+  TerminalRenderer renderer;
+  Emulator emulator;
+  ScreenGrid grid;
+  grid.MoveCursor(25, 1);
+  grid.Print("last row", PrintEnding::Stay);
+  emulator.Write(renderer.Frame(grid, CursorView{}));
+  emulator.Write(renderer.Restore(ScreenRows + 1, 1));
+  EXPECT_EQ(emulator.Cursor().row, ScreenRows - 1);
+  EXPECT_EQ(emulator.Cursor().col, 0);
+  EXPECT_EQ(emulator.CellAt(24, 1).chars[0], uint32_t('l'));  // row 25 moved up by one
+  EXPECT_EQ(emulator.CellAt(25, 1).chars[0], 0u);
+}
+
 TEST(TerminalRendererTest, LinuxConsoleGetsItsOwnCursorSizes) {
   RendererOptions options;
   options.cursorShapeControl = CursorShapeControl::LinuxConsole;
