@@ -21,6 +21,9 @@ struct CursorView {
   CursorShape shape = CursorShape::Underline;
   int row = 1;
   int column = 1;
+  // Hidden, but standing at row and column all the same: screen readers and magnifiers follow
+  // the terminal's cursor, shown or not (the menu's highlight).
+  bool placed = false;
   bool operator==(const CursorView&) const = default;
 };
 

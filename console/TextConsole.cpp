@@ -71,10 +71,16 @@ void TextConsole::DiscardWaitingKeys() {
 
 void TextConsole::ShowCursor(CursorShape shape) {
   cursor_.visible = true;
+  cursor_.placed = false;
   cursor_.shape = shape;
 }
 
-void TextConsole::HideCursor() { cursor_.visible = false; }
+void TextConsole::HideCursor() { cursor_.visible = cursor_.placed = false; }
+
+void TextConsole::PlaceHiddenCursor() {
+  cursor_.visible = false;
+  cursor_.placed = true;
+}
 
 void TextConsole::Bell() { device_.Bell(); }
 

@@ -82,6 +82,8 @@ class TextConsole {
   FileChannels& Files() { return files_; }
   void ShowCursor(CursorShape shape);
   void HideCursor();
+  // Keeps the cursor hidden but has the terminal's cursor stand at the grid's cursor.
+  void PlaceHiddenCursor();
   const CursorView& Cursor() const { return cursor_; }
   void Bell();
   // True when a key has arrived that has not been taken yet.

@@ -71,6 +71,9 @@ void ApplicationMenu(TextConsole& console, int& menuChoice,
   if (menuChoice == 0) menuChoice = 1;
   for (;;) {
     DrawItems(console, menuChoice);
+    // The hidden cursor stands on the highlight, where screen readers and magnifiers look.
+    console.Locate(6 + menuChoice, 14);
+    console.PlaceHiddenCursor();
     const Text key = console.WaitKey();
     if (key == UpKey) --menuChoice;
     if (key == DownKey) ++menuChoice;
@@ -78,6 +81,7 @@ void ApplicationMenu(TextConsole& console, int& menuChoice,
     if (menuChoice < 1) menuChoice = 1;
     if (key == EnterKey) break;
   }
+  console.HideCursor();
   console.SetColour(7, 0);
 }
 

@@ -107,6 +107,8 @@ std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cur
       out += "\x1b[?25h";  // DECTCEM on
       cursorVisible_ = true;
     }
+  } else if (cursor.placed) {
+    MoveTo(out, cursor.row, std::min(cursor.column, ScreenColumns));
   }
   return out;
 }

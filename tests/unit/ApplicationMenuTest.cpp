@@ -84,6 +84,27 @@ TEST_F(Driver, HighlightMovesOnUpAndDownOnlyAndClamps) {
   }
 }
 
+// While the menu waits, the hidden cursor stands at the start of the highlighted label, also
+// after the highlight has moved and when the menu reopens on the item chosen last.
+TEST_F(Driver, TheHiddenCursorStandsOnTheHighlight) {
+  const std::pair<std::vector<std::vector<Text>>, int> cases[] = {
+      {{{}}, 1},
+      {{{Down, Down}}, 3},
+      {{std::vector<Text>(15, Down)}, 12},
+      {{{Down, Down, Down, Down, Enter}, {}}, 5},  // Artist refused: the menu again, on item 5
+  };
+  for (const auto& [batches, item] : cases) {
+    MemoryDevice fresh;
+    device = fresh;
+    RunWith(batches);
+    EXPECT_EQ(Highlighted(), item);
+    EXPECT_FALSE(device.shownCursor.visible);
+    EXPECT_TRUE(device.shownCursor.placed) << "item " << item;
+    EXPECT_EQ(device.shownCursor.row, 6 + item);
+    EXPECT_EQ(device.shownCursor.column, 14);
+  }
+}
+
 TEST_F(Driver, OtherSkillShowsItsMessageOnceAndTheMenuReopensOnTheSameItem) {
   std::vector<Text> toOtherSkill(10, Down);
   toOtherSkill.push_back(Enter);

@@ -534,6 +534,31 @@ TEST(TerminalRendererTest, RestoreBelowTheGridScrollsOneLine) {
   EXPECT_EQ(emulator.CellAt(25, 1).chars[0], 0u);
 }
 
+// A placed cursor stays hidden but stands where it is placed; an unplaced hidden cursor is left
+// wherever the drawing ended. A frame that only moves the placed cursor is that move alone.
+TEST(TerminalRendererTest, APlacedHiddenCursorStandsWhereItIsPlaced) {
+  TerminalRenderer renderer;
+  Emulator emulator;
+  ScreenGrid grid;
+  Framed(grid);
+  CursorView placed{false, CursorShape::Underline, 9, 14, true};
+  emulator.Write(renderer.Frame(grid, placed));
+  EXPECT_FALSE(emulator.cursorVisible);
+  EXPECT_EQ(emulator.Cursor().row, 8);
+  EXPECT_EQ(emulator.Cursor().col, 13);
+  placed.row = 10;
+  const std::string move = renderer.Frame(grid, placed);
+  EXPECT_FALSE(move.empty());
+  EXPECT_LE(move.size(), 8u) << "a move, nothing drawn";
+  emulator.Write(move);
+  EXPECT_EQ(emulator.Cursor().row, 9);
+  EXPECT_EQ(emulator.Cursor().col, 13);
+  EXPECT_FALSE(emulator.cursorVisible);
+  EXPECT_EQ(renderer.Frame(grid, placed), "");
+  // Not placed: nothing to do for the cursor alone.
+  EXPECT_EQ(renderer.Frame(grid, CursorView{false, CursorShape::Underline, 3, 3}), "");
+}
+
 TEST(TerminalRendererTest, LinuxConsoleGetsItsOwnCursorSizes) {
   RendererOptions options;
   options.cursorShapeControl = CursorShapeControl::LinuxConsole;
