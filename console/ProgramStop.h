@@ -43,11 +43,17 @@ struct RunEnding {
     Report,      // the fatal error report
     Break,       // Ctrl-C or Ctrl-Break during InputLine
     InputEnded,  // the keyboard went away (or an ending signal came) before Quit
+    Interrupted, // Ctrl-C where no key could act
   };
   Kind kind = Kind::Quit;
   std::string cause;               // Report: FatalCause of the failure
   std::vector<Text> unsavedLines;  // Report: the lines of a block that could not be written
 };
+
+// Ctrl-C where no key could act (the terminal's window too small to show the screen): the
+// program ends at once, as an interrupted program does, with exit status 130.
+struct Interrupted {};
+inline constexpr int InterruptedExitStatus = 130;
 
 // A fixed identification of a call site (file and line), used as the report's address.
 std::uint32_t CallSiteAddress(const std::source_location& where);

@@ -119,8 +119,8 @@ void TextConsole::ShowFatalReport(const FatalError& error) {
   grid_.LineEnd();
 }
 
-void TextConsole::FinishReport() {
-  if (!device_.Interactive()) return;
+bool TextConsole::FinishReport() {
+  if (!device_.Interactive()) return true;
   try {
     grid_.LineEnd();
     grid_.Print("Hit any key to return to system", PrintEnding::Stay, false);
@@ -136,7 +136,10 @@ void TextConsole::FinishReport() {
     grid_.LineEnd();
   } catch (const TerminalGone&) {
     // Nobody is left to press a key.
+  } catch (const Interrupted&) {
+    return false;
   }
+  return true;
 }
 
 int TextConsole::Run(const std::function<void()>& program) {
@@ -152,10 +155,16 @@ int TextConsole::Run(const std::function<void()>& program) {
     status = 1;
     ending_ = {RunEnding::Kind::Report, FatalCause(error), error.unsavedLines};
     ShowFatalReport(error);
-    FinishReport();
+    if (!FinishReport()) status = InterruptedExitStatus;
   } catch (const BreakStop&) {
     ending_.kind = RunEnding::Kind::Break;
-    FinishReport();
+    if (!FinishReport()) {
+      status = InterruptedExitStatus;
+      ending_.kind = RunEnding::Kind::Interrupted;
+    }
+  } catch (const Interrupted&) {
+    status = InterruptedExitStatus;
+    ending_.kind = RunEnding::Kind::Interrupted;
   } catch (const TerminalGone&) {
     // Ends at once: no key can be waited for. The run never reached Quit, so whoever started
     // it (a script feeding the keys, say) learns that the application is not complete.

@@ -95,7 +95,8 @@ class TextConsole {
 
  private:
   void ShowFatalReport(const FatalError& error);
-  void FinishReport();
+  // The report's last key wait; false when Ctrl-C where no key could act ended it.
+  bool FinishReport();
   CursorView CursorAtGrid() const;
 
   ConsoleDevice& device_;

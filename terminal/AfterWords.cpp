@@ -37,6 +37,9 @@ std::string AfterWords(const RunEnding& ending, int stopSignal, bool utf8) {
     case RunEnding::Kind::Break:
       words = std::string("tolvek: broken off") + NoClosingLine;
       break;
+    case RunEnding::Kind::Interrupted:
+      words = std::string("tolvek: interrupted while the window was too small") + NoClosingLine;
+      break;
     case RunEnding::Kind::InputEnded:
       if (stopSignal != 0)
         words = "tolvek: ended by signal " + std::to_string(stopSignal) + " (" + strsignal(stopSignal) + ")" +

@@ -401,6 +401,8 @@ Step DecodeUtf8(std::string_view s, bool noMoreBytes) {
   const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
   if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return Refused(length);
   if (auto code = UnicodeToCp437(cp)) return Done(length, Text(1, static_cast<char>(*code)));
+  // A letter the code page lacks is entered as its plain letter, where it has one.
+  if (auto plain = PlainLatinLetter(cp)) return Done(length, Text(1, *plain));
   return Refused(length);
 }
 

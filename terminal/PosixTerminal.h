@@ -91,7 +91,9 @@ class PosixTerminal : public ConsoleDevice {
   void Redraw();
   bool WriteOut(const std::string& bytes);
   std::string Draw(const ScreenGrid& grid, const CursorView& cursor);
-  void PublishRestore(const CursorView& cursor);
+  void PublishRestore(const ScreenGrid& grid, const CursorView& cursor);
+  // The cursor's place in a window of fewer than 25 rows whose view starts below grid row top.
+  CursorView InView(CursorView cursor, int top) const;
 
   int in_;
   int out_;

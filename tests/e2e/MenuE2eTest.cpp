@@ -157,8 +157,8 @@ TEST_F(Menu, OtherSkillsMessageStaysWhileTheHighlightMovesAndIsGoneOnTheNextVisi
 TEST_F(Menu, AWindowMadeTooSmallAndThenBigEnoughAgainShowsTheSameScreen) {
   session.Send(Times(10, Down) + Enter);  // Other Skill: its message is part of the screen
   ASSERT_TRUE(session.WaitForText(20, MenuMessageOf(4).column, MenuMessageOf(4).text));
-  session.Resize(24, 80);
-  ASSERT_TRUE(session.WaitForText("at least 80x25"));
+  session.Resize(22, 80);
+  ASSERT_TRUE(session.WaitForText("at least 80x23"));
   session.Resize(25, 80);
   ASSERT_TRUE(session.WaitUntil([this] { return MenuShowsHighlight(session, OtherSkill); }, "the menu again"));
   EXPECT_TRUE(ShowsScreen(session, MenuScreen(NothingCompleted(), 4)));

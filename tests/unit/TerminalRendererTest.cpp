@@ -680,12 +680,12 @@ TEST(TerminalRendererTest, SizeNoticeFitsTheWindowAndTheNextFrameDrawsEverything
     const char* second;  // nullptr: one row only
   };
   const Case cases[] = {
-      {79, 25, "Please make the window at least 80x25; it is 79x25.", "Keys typed meanwhile wait until then."},
-      {80, 24, "Please make the window at least 80x25; it is 80x24.", "Keys typed meanwhile wait until then."},
-      {40, 12, "Need 80x25", "Keys typed meanwhile wait until then."},
-      {20, 3, "Need 80x25", "Keys wait."},
-      {6, 2, "Need 8", "Keys w"},
-      {30, 1, "Need 80x25", nullptr},
+      {79, 25, "Please make the window at least 80x23; it is 79x25.", "Keys do nothing until then; Ctrl-C ends the program."},
+      {80, 22, "Please make the window at least 80x23; it is 80x22.", "Keys do nothing until then; Ctrl-C ends the program."},
+      {52, 12, "Please make the window at least 80x23; it is 52x12.", "Keys do nothing until then; Ctrl-C ends the program."},
+      {40, 12, "Need 80x23", "Ctrl-C ends."},
+      {6, 2, "Need 8", "Ctrl-C"},
+      {30, 1, "Need 80x23", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
