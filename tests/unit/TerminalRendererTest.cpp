@@ -581,6 +581,86 @@ TEST(TerminalRendererTest, APlacedHiddenCursorStandsWhereItIsPlaced) {
   EXPECT_EQ(renderer.Frame(grid, CursorView{false, CursorShape::Underline, 3, 3}), "");
 }
 
+// Every SGR parameter in the bytes.
+std::vector<int> SgrParameters(const std::string& bytes) {
+  std::vector<int> parameters;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || bytes[end] != 'm') continue;
+    std::string list = bytes.substr(at + 2, end - at - 2);
+    if (list.empty()) list = "0";
+    for (std::size_t start = 0; start <= list.size();) {
+      const std::size_t semicolon = std::min(list.find(';', start), list.size());
+      parameters.push_back(std::stoi(list.substr(start, semicolon - start)));
+      start = semicolon + 1;
+    }
+  }
+  return parameters;
+}
+
+// NO_COLOR: no colour parameter goes out, cells on a background other than black are reversed
+// and nothing else is, the glyphs are all there, and the highlight moves as the grid's does.
+TEST(TerminalRendererTest, WithoutColoursTheHighlightIsReverseVideo) {
+  for (bool bce : {true, false}) {
+    SCOPED_TRACE(bce ? "bce" : "no bce");
+    RendererOptions options;
+    options.noColour = true;
+    options.eraseUsesBackground = bce;
+    TerminalRenderer renderer(options);
+    Emulator emulator;
+    ScreenGrid grid;
+    Framed(grid);
+    Put(grid, 6, 10, "  Site-Op Info   ", 7, 0);
+    Put(grid, 12, 30, "blinking", 31, 0);
+    std::string bytes = renderer.Frame(grid, CursorView{});
+    // The highlight moves down a row, as on the menu.
+    Put(grid, 5, 10, "  Personal Info  ", 7, 0);
+    Put(grid, 6, 10, "  Site-Op Info   ", 15, 1);
+    bytes += renderer.Frame(grid, CursorView{});
+    emulator.Write(bytes);
+    for (int parameter : SgrParameters(bytes))
+      EXPECT_TRUE(parameter == 0 || parameter == 5 || parameter == 7 || parameter == 25 || parameter == 27)
+          << "SGR " << parameter;
+    for (int r = 1; r <= ScreenRows; ++r)
+      for (int c = 1; c <= ScreenColumns; ++c) {
+        const Cell& want = grid.At(r, c);
+        const VTermScreenCell got = emulator.CellAt(r, c);
+        SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+        EXPECT_EQ(bool(got.attrs.reverse), want.background != 0);
+        EXPECT_TRUE(HasDefaultColours(got));
+        if (!IsBlankGlyph(want.code)) {
+          EXPECT_EQ(got.chars[0], Cp437ToUnicode(want.code));
+          EXPECT_EQ(bool(got.attrs.blink), want.blink);
+        }
+      }
+    // A change of foreground alone cannot be seen: nothing is sent for it.
+    Put(grid, 22, 3, "Use the arrow keys and Enter ", 9);
+    EXPECT_EQ(renderer.Frame(grid, CursorView{}), "");
+  }
+}
+
+// Keys read from the terminal: the keypad's application mode and xterm's Meta sending ESC are
+// asked for with the first clear (and every clear after a resize or a resume), and reset by the
+// restores, the signal handlers' included; otherwise neither is sent.
+TEST(TerminalRendererTest, KeyModesWhileRunningAndResetAtTheEnd) {
+  for (bool keyModes : {true, false}) {
+    SCOPED_TRACE(keyModes ? "key modes" : "no key modes");
+    RendererOptions options;
+    options.keyModes = keyModes;
+    TerminalRenderer renderer(options);
+    ScreenGrid grid;
+    Framed(grid);
+    const std::string first = renderer.Frame(grid, CursorView{});
+    EXPECT_EQ(first.find("\x1b=\x1b[?1036h") != std::string::npos, keyModes) << testing::PrintToString(first);
+    renderer.Invalidate();
+    EXPECT_EQ(renderer.Frame(grid, CursorView{}).find("\x1b=\x1b[?1036h") != std::string::npos, keyModes);
+    const CursorView at{false, CursorShape::Underline, 24, 1};
+    const auto handler = renderer.HandlerRestores(&at);
+    for (const std::string& restore : {renderer.Restore(24, 1), handler.onEnd, handler.onStop})
+      EXPECT_EQ(restore.find("\x1b>\x1b[?1036l") != std::string::npos, keyModes) << testing::PrintToString(restore);
+  }
+}
+
 TEST(TerminalRendererTest, LinuxConsoleGetsItsOwnCursorSizes) {
   RendererOptions options;
   options.cursorShapeControl = CursorShapeControl::LinuxConsole;
