@@ -23,6 +23,6 @@ endforeach()
 # The backend in the real program, on the end-to-end session of tests/e2e (e2e.cmake).
 if(TARGET tolvek_e2e_session)
   tolvek_test(terminal_e2e_tests E2E
-    SOURCES e2e/TerminalE2eTest.cpp
+    SOURCES e2e/TerminalE2eTest.cpp e2e/WindowAndModesE2eTest.cpp
     LIBS tolvek_e2e_session)
 endif()
