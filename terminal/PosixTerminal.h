@@ -12,7 +12,7 @@
 // The terminal always comes back as it was found: the termios settings are saved once, before
 // anything is changed, and restored on every way out, from the normal end to a fatal signal.
 // After each frame the renderer's restore bytes for a signal handler are published anew where
-// the cursor moved.
+// the lowest row that holds something moved: ended from a handler, the cursor goes below it.
 //
 // Signals:
 // - SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGINT: the next wait (or drawing) throws TerminalGone,
@@ -24,8 +24,10 @@
 // - SIGTSTP from outside: the terminal is restored, then the process stops; SIGCONT puts raw
 //   mode back and redraws the whole screen.
 // - SIGWINCH: the whole screen is redrawn, by the wait itself if nobody presents (the report's
-//   last key wait). A window smaller than 80x25 shows a notice of the size needed instead of the
-//   grid; keys typed meanwhile are held (see TtyInput) until the window is big enough again.
+//   last key wait). A window of 80x24 or 80x23 shows the grid from the top, moving the view
+//   down while a row below the window holds something (WindowView). A smaller window shows a
+//   notice of the size needed instead of the grid; keys typed meanwhile are dropped with the
+//   bell (see TtyInput), and Ctrl-C then ends the program at once (Interrupted, status 130).
 // A signal that was ignored when the program started (nohup) stays ignored.
 //
 // Redirection: when the standard input is not a terminal, keys are read from it as the same
