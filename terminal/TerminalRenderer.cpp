@@ -65,7 +65,7 @@ std::string TerminalRenderer::Frame(const ScreenGrid& grid, const CursorView& cu
 std::string TerminalRenderer::FrameOf(const ScreenGrid& grid, const CursorView& cursor) {
   // A change on one row leaves no choice of order worth trying (an echoed key, a field).
   int rowsChanged = 0;
-  for (int row = 1; row <= ScreenRows && rowsChanged < 2; ++row)
+  for (int row = 1; row <= LastRow() && rowsChanged < 2; ++row)
     if (!contentsKnown_ || !RowLooksSame(grid, row)) ++rowsChanged;
   if (rowsChanged < 2) return Draw(grid, cursor, Visit::RowsDown);
   const TerminalRenderer before = *this;
@@ -141,7 +141,7 @@ void TerminalRenderer::DrawNearestFirst(std::string& out, const ScreenGrid& grid
   };
   constexpr int ShortGap = 4;
   std::vector<Run> runs;
-  for (int row = 1; row <= ScreenRows; ++row) {
+  for (int row = 1; row <= LastRow(); ++row) {
     if (RowLooksSame(grid, row)) continue;
     const Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
     auto wanted = [&](int c) { return !Looks(shown[c - 1], grid.At(row, c)) && Takes(pass, grid.At(row, c)); };
@@ -221,7 +221,7 @@ bool TerminalRenderer::Takes(const Pen* pass, const Cell& cell) {
 std::vector<TerminalRenderer::Pen> TerminalRenderer::PassPens(const ScreenGrid& grid) {
   std::vector<Pen> pens;
   bool currentUsed = false;
-  for (int row = 1; row <= ScreenRows; ++row) {
+  for (int row = 1; row <= LastRow(); ++row) {
     if (RowLooksSame(grid, row)) continue;
     for (int c = 1; c <= ScreenColumns; ++c) {
       const Cell& cell = grid.At(row, c);
@@ -356,6 +356,8 @@ bool TerminalRenderer::RowLooksSame(const ScreenGrid& grid, int row) {
 }
 
 void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row, const Pen* pass, int from, int to) {
+  // A row below the window is never drawn: a terminal would scroll to reach it.
+  if (row > LastRow()) return;
   if (from == 1 && to == ScreenColumns && RowLooksSame(grid, row)) return;
   Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
   int last = 0;

@@ -313,9 +313,14 @@ class WindowEmulator {
 
 // 80x24 and 80x23 show the grid from its top; once a row below the window holds something, the
 // view moves down just far enough, and back again once that row is blank.
+// Inside GNU screen (no erasing in the background) every blank is written: still never one on a
+// row below the window, which would scroll it.
 TEST(PosixTerminalTest, AShortWindowShowsTheGridAndMovesDownForARowBelowIt) {
+  for (const bool insideScreen : {false, true})
   for (int rows : {24, 23}) {
-    SCOPED_TRACE(std::to_string(rows) + " rows");
+    SCOPED_TRACE(std::to_string(rows) + " rows" + (insideScreen ? ", inside screen" : ""));
+    if (insideScreen) setenv("STY", "1234.pts-0.host", 1);
+    else unsetenv("STY");
     PseudoTerminal pty(rows, 80);
     WindowEmulator window(rows, 80);
     PosixTerminal terminal(pty.Slave(), pty.Slave());
@@ -358,6 +363,7 @@ TEST(PosixTerminalTest, AShortWindowShowsTheGridAndMovesDownForARowBelowIt) {
     EXPECT_EQ(window.Cursor().col, 0);
     EXPECT_EQ(window.Row(rows == 24 ? 23 : 22), "row 23") << "scrolled up by one on 23 rows";
   }
+  unsetenv("STY");
 }
 
 TEST(PosixTerminalTest, AWaitRedrawsTheLastFrameAfterAResizeWithoutBeingAskedTo) {
