@@ -206,18 +206,9 @@ TEST(SmallWindow, KeysTypedAtTheNoticeAreDroppedWithTheBell) {
 }
 
 // The report's last key wait on a window made too small and large enough again.
-class BreakInAField : public testing::Test {
+class BreakInAField : public TypingAHandle {
  protected:
-  void SetUp() override {
-    session.Start();
-    ASSERT_TRUE(applicant.WaitForFirstMenu());
-    ASSERT_TRUE(applicant.ReadIntroduction());
-    ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
-    session.Send("abc");
-    ASSERT_TRUE(session.WaitForText("abc"));
-  }
-  VtermSession session;
-  Applicant applicant{session};
+  BreakInAField() : TypingAHandle("abc") {}
 };
 
 // Ctrl-C at the notice ends the program at once, with exit status 130: the terminal given back,
