@@ -285,7 +285,7 @@ std::string TerminalRenderer::Restore(int row, int column) {
 
 std::string TerminalRenderer::RestoreWith(const std::string& move) const {
   std::string out = "\x1b[0m";  // SGR 0: the terminal's own colours
-  if (options_.keyModes) out += "\x1b>\x1b[?1036l";  // DECKPNM: the numeric keypad; Meta as it was by default
+  if (options_.keyModes) out += "\x1b[?1036l";  // xterm's Meta as it is by default
   out += move;
   if (shapeSent_) out += ShapeReset();
   out += "\x1b[?25h";  // DECTCEM on
@@ -361,7 +361,7 @@ void TerminalRenderer::ClearTerminal(std::string& out) {
   SetBackground(out, 0);
   out += "\x1b[2J";  // ED 2, in the current background
   // Asked for again with every clear: a stop and resume gave the terminal back in between.
-  if (options_.keyModes) out += "\x1b=\x1b[?1036h";  // DECKPAM; xterm's metaSendsEscape
+  if (options_.keyModes) out += "\x1b[?1036h";  // xterm's metaSendsEscape
   // Without bce the clear leaves the terminal's own background, which need not be black: then
   // every cell counts as unlike the grid's.
   const std::uint8_t background = options_.eraseUsesBackground ? 0 : UnknownBackground;

@@ -51,9 +51,10 @@ struct RendererOptions {
   // NO_COLOR: no colour is sent. Cells on a background other than black show in reverse video
   // (SGR 7), everything else in the terminal's own colours; blinking stays.
   bool noColour = false;
-  // While running, the keypad in application mode (DECKPAM, ESC =: st then sends the editing
-  // keys as CSI n ~) and xterm's Meta sending ESC (DECSET 1036: Alt keys arrive as Alt keys, not
-  // as Latin-1 letters); both are reset by the restore. Only for keys read from the terminal.
+  // While running, xterm's Meta sending ESC (DECSET 1036: Alt keys arrive as Alt keys, not as
+  // Latin-1 letters), reset by the restore. Only for keys read from the terminal. (The keypad
+  // stays in normal mode: in application mode urxvt's keypad sends digits for its editing keys
+  // with NumLock off, and st's normal-mode editing keys are decoded instead.)
   bool keyModes = false;
 };
 

@@ -136,21 +136,23 @@ TEST(NoColour, AnEmptyValueKeepsTheColours) {
   EXPECT_EQ(session.Foreground(5, 11), 9);
 }
 
-// The keypad's application mode and xterm's Meta sending ESC, asked for at the start, reset
-// at the end; with keys from a script neither is sent.
+// xterm's Meta sending ESC, asked for at the start, reset at the end; with keys from a script it
+// is not sent. The keypad's mode is left alone.
 TEST(KeyModes, AskedForWhileRunningAndResetAtTheEnd) {
   {
     VtermSession session;
     Applicant applicant(session);
     session.Start();
     ASSERT_TRUE(applicant.WaitForFirstMenu());
-    const std::size_t on = session.Output().find("\x1b=\x1b[?1036h");
+    const std::size_t on = session.Output().find("\x1b[?1036h");
     EXPECT_NE(on, std::string::npos);
     ASSERT_TRUE(applicant.Quit());
     const std::string& output = session.Output();
-    const std::size_t off = output.rfind("\x1b>\x1b[?1036l");
+    const std::size_t off = output.rfind("\x1b[?1036l");
     ASSERT_NE(off, std::string::npos);
-    EXPECT_GT(off, output.rfind("\x1b=\x1b[?1036h"));
+    EXPECT_GT(off, output.rfind("\x1b[?1036h"));
+    EXPECT_EQ(output.find("\x1b="), std::string::npos);
+    EXPECT_EQ(output.find("\x1b>"), std::string::npos);
     EXPECT_TRUE(session.TerminalGivenBack());
   }
   {
@@ -159,14 +161,13 @@ TEST(KeyModes, AskedForWhileRunningAndResetAtTheEnd) {
     VtermSession session(options);
     session.Start();
     ASSERT_TRUE(session.WaitForExit());
-    EXPECT_EQ(session.Output().find("\x1b="), std::string::npos);
     EXPECT_EQ(session.Output().find("1036"), std::string::npos);
   }
 }
 
-// st's editing keys as it sends them in the keypad's application mode, and an Alt key as xterm
-// sends it with Meta sending ESC: Del, Ins (the block cursor) and Ctrl-End work in a field,
-// Alt-A rings the bell and enters nothing.
+// st's editing keys as it sends them in its normal keypad mode, and an Alt key as xterm sends it
+// with Meta sending ESC: Del, Ins (the block cursor) and Ctrl-End work in a field, Alt-A rings
+// the bell and enters nothing.
 TEST(KeyModes, StsEditingKeysAndAnAltKeyInAField) {
   VtermSession session;
   Applicant applicant(session);
@@ -174,11 +175,11 @@ TEST(KeyModes, StsEditingKeysAndAnAltKeyInAField) {
   ASSERT_TRUE(applicant.WaitForFirstMenu());
   ASSERT_TRUE(applicant.ReadIntroduction());
   ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
-  session.Send("abcdef" + Times(4, Left) + "\x1b[3~");  // Del: "abdef"
+  session.Send("abcdef" + Times(4, Left) + "\x1b[P");  // Del: "abdef"
   ASSERT_TRUE(session.WaitForText(8, 36, "abdef "));
-  session.Send("\x1b[2~");  // Ins: insert mode, the block cursor
+  session.Send("\x1b[4h");  // Ins: insert mode, the block cursor
   ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().shape == 1; }, "the block cursor"));
-  session.Send("X" + Right + "\x1b[1;5F");  // Ctrl-End cuts the rest
+  session.Send("X" + Right + "\x1b[J");  // Ctrl-End cuts the rest
   ASSERT_TRUE(session.WaitForText(8, 36, "abXd   "));
   const int bells = session.Bells();
   session.Send("\x1b" "a");

@@ -101,8 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlPages", E + "[5;5~" + E + "[6;5~" + E + "[5^" + E + "[6^",
                 {Ext(CtrlPgUp), Ext(CtrlPgDn), Ext(CtrlPgUp), Ext(CtrlPgDn)}},
         KeyCase{"ShiftInsRxvt", E + "[2$", {Ext(Ins)}},
-        // st with the keypad in application mode (as the program asks for): Del, Ins, Ctrl-End,
-        // Shift-Ins, Shift-Del, Shift-End as xterm sends them; Ctrl-Ins and Ctrl-Del have no PC code.
+        // st in its normal keypad mode: Del, Ins, Ctrl-End, Shift-Ins, Shift-Del, Shift-End; its
+        // Ctrl-Ins has no PC code, and Ctrl-Del (CSI M) is swallowed once nothing follows.
+        KeyCase{"StNormalKeypad", E + "[P" + E + "[4h" + E + "[J" + E + "[4l" + E + "[2K" + E + "[K",
+                {Ext(Del), Ext(Ins), Ext(CtrlEnd), Ext(Ins), Ext(Del), Ext(End)}},
+        KeyCase{"StCtrlInsIsNothing", E + "[L" + "k", {"k"}},
+        KeyCase{"StCtrlDelAloneIsNothing", E + "[M", {}},
+        // F1 with modifiers stays F1; other parameters of st's finals are no keys.
+        KeyCase{"StFormsBesideF1", E + "[1;2P" + E + "[3K" + E + "[5h" + E + "[4;2h" + "q", {Ext(ShiftF1), "q"}},
+        // The same keys in st's application keypad mode are xterm's forms.
         KeyCase{"StApplicationKeypad", E + "[3~" + E + "[2~" + E + "[1;5F" + E + "[2;2~" + E + "[3;2~" + E + "[1;2F",
                 {Ext(Del), Ext(Ins), Ext(CtrlEnd), Ext(Ins), Ext(Del), Ext(End)}},
         KeyCase{"StApplicationKeypadCtrlInsDel", E + "[2;5~" + E + "[3;5~" + "k", {"k"}},

@@ -639,9 +639,9 @@ TEST(TerminalRendererTest, WithoutColoursTheHighlightIsReverseVideo) {
   }
 }
 
-// Keys read from the terminal: the keypad's application mode and xterm's Meta sending ESC are
-// asked for with the first clear (and every clear after a resize or a resume), and reset by the
-// restores, the signal handlers' included; otherwise neither is sent.
+// Keys read from the terminal: xterm's Meta sending ESC is asked for with the first clear (and
+// every clear after a resize or a resume), and reset by the restores, the signal handlers'
+// included; otherwise it is not sent. The keypad's mode is never touched.
 TEST(TerminalRendererTest, KeyModesWhileRunningAndResetAtTheEnd) {
   for (bool keyModes : {true, false}) {
     SCOPED_TRACE(keyModes ? "key modes" : "no key modes");
@@ -651,13 +651,17 @@ TEST(TerminalRendererTest, KeyModesWhileRunningAndResetAtTheEnd) {
     ScreenGrid grid;
     Framed(grid);
     const std::string first = renderer.Frame(grid, CursorView{});
-    EXPECT_EQ(first.find("\x1b=\x1b[?1036h") != std::string::npos, keyModes) << testing::PrintToString(first);
+    EXPECT_EQ(first.find("\x1b[?1036h") != std::string::npos, keyModes) << testing::PrintToString(first);
     renderer.Invalidate();
-    EXPECT_EQ(renderer.Frame(grid, CursorView{}).find("\x1b=\x1b[?1036h") != std::string::npos, keyModes);
+    const std::string again = renderer.Frame(grid, CursorView{});
+    EXPECT_EQ(again.find("\x1b[?1036h") != std::string::npos, keyModes);
     const CursorView at{false, CursorShape::Underline, 24, 1};
     const auto handler = renderer.HandlerRestores(&at);
-    for (const std::string& restore : {renderer.Restore(24, 1), handler.onEnd, handler.onStop})
-      EXPECT_EQ(restore.find("\x1b>\x1b[?1036l") != std::string::npos, keyModes) << testing::PrintToString(restore);
+    for (const std::string& restore : {renderer.Restore(24, 1), handler.onEnd, handler.onStop}) {
+      EXPECT_EQ(restore.find("\x1b[?1036l") != std::string::npos, keyModes) << testing::PrintToString(restore);
+      EXPECT_EQ(restore.find("\x1b>"), std::string::npos);
+    }
+    EXPECT_EQ((first + again).find("\x1b="), std::string::npos);
   }
 }
 
