@@ -175,8 +175,9 @@ TEST(PlainWords, EndedBeforeQuitByASignalOrABreak) {
   }
 }
 
-// Ended from a signal handler (a crash): no words can be made there, but the restore the handler
-// writes puts the prompt below the screen all the same, also after a form scrolled text lower.
+// Ended from a signal handler (a crash; SIGABRT here, which the sanitizers leave to the program):
+// no words can be made there, but the restore the handler writes puts the prompt below the
+// screen all the same, also after a form scrolled text lower.
 TEST(PlainWords, AFatalSignalLeavesThePromptBelowTheScreen) {
   VtermSession session;
   Applicant applicant(session);
@@ -189,9 +190,9 @@ TEST(PlainWords, AFatalSignalLeavesThePromptBelowTheScreen) {
   session.Send("Y,N" + Enter);  // "Redo from start" scrolls the screen: text on row 24
   ASSERT_TRUE(session.WaitForText(23, 1, "Redo from start"));
   ASSERT_TRUE(session.WaitForText(24, 1, ConfirmationPrompt));
-  session.Signal(SIGSEGV);
+  session.Signal(SIGABRT);
   ASSERT_TRUE(session.WaitForExit());
-  EXPECT_EQ(session.Status(), (ExitStatus{false, SIGSEGV})) << Describe(session.Status());
+  EXPECT_EQ(session.Status(), (ExitStatus{false, SIGABRT})) << Describe(session.Status());
   EXPECT_TRUE(PromptAt(session, 25));
   EXPECT_EQ(session.Text(24, 1, 20), ConfirmationPrompt.substr(0, 20));
 }
