@@ -3,6 +3,9 @@
 namespace tolvek {
 
 void EmptyApplicationFile(TextConsole& console) {
+  // Ours first: nothing is done to a file that another program is writing.
+  console.ClaimFile(EmptyingFileName);
+  // What it holds is kept in TOLVEK.BAK before it is emptied.
   console.KeepBackup(EmptyingFileName, BackupFileName);
   console.OpenForOutput(EmptyingFileName, ApplicationChannel);
   console.CloseFile(ApplicationChannel);

@@ -42,9 +42,10 @@ struct FormBlock {
   std::vector<BlockEntry> entries;
 };
 
-// Cuts the file to no bytes (creating it if missing). A file with bytes in it is first copied to
-// TOLVEK.BAK, replacing an older copy; when that copy fails, the program stops with the report
-// and the file keeps its bytes.
+// Cuts the file to no bytes (creating it if missing). A file that another program holds is
+// refused with "Permission denied" before anything is done to it. A file with bytes in it is
+// first copied to TOLVEK.BAK, replacing an older copy; when that copy fails, the program stops
+// with the report and the file keeps its bytes.
 void EmptyApplicationFile(TextConsole& console);
 // Opens the file for appending, writes the block and closes the file. When that fails, the
 // report's FatalError carries the block's lines (BlockLines), so that they can still be told.

@@ -13,7 +13,9 @@ std::tm LocalDateNow() {
   return local;
 }
 
-TextConsole::TextConsole(ConsoleDevice& device, DateSource today) : device_(device), today_(std::move(today)) {}
+TextConsole::TextConsole(ConsoleDevice& device, DateSource today) : device_(device), today_(std::move(today)) {
+  files_.OnWriting([this](bool writing) { device_.WritingFile(writing); });
+}
 
 void TextConsole::ClearScreen() { grid_.Clear(); }
 
@@ -180,6 +182,7 @@ int TextConsole::Run(const std::function<void()>& program) {
     last.column = 1;
   }
   device_.Close(grid_, last);
+  files_.ReleaseLocks();
   return status;
 }
 

@@ -15,14 +15,18 @@
 // the lowest row that holds something moved: ended from a handler, the cursor goes below it.
 //
 // Signals:
-// - SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGINT: the next wait (or drawing) throws TerminalGone,
-//   so the program ends at once through the console with its channels closed; main then calls
-//   ExitBySignal, which ends the process by the same signal (the shell sees 128 + n). A second
-//   such signal before that restores the terminal from the handler and ends the process at once.
+// - Every signal whose default action ends the process (SIGTERM, SIGHUP, SIGINT, SIGUSR1,
+//   SIGALRM, ...; TerminalSignals.h has the list): the next wait (or drawing) throws
+//   TerminalGone, so the program ends at once through the console with its channels closed; main
+//   then calls ExitBySignal, which ends the process by the same signal (the shell sees 128 + n).
+//   A second such signal before that restores the terminal from the handler and ends the process
+//   at once, except while a block of a file is being written (WritingFile): the block is
+//   finished first, for at most 2 s.
 // - SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL: the handler restores the terminal with
 //   async-signal-safe calls only, then the signal is raised again with its default action.
+// - SIGXFSZ is ignored: a file-size limit shows as a full disk.
 // - SIGTSTP from outside: the terminal is restored, then the process stops; SIGCONT puts raw
-//   mode back and redraws the whole screen.
+//   mode back and redraws the whole screen. In the background the terminal is left alone.
 // - SIGWINCH: the whole screen is redrawn, by the wait itself if nobody presents (the report's
 //   last key wait). A window of 80x24 or 80x23 shows the grid from the top, moving the view
 //   down while a row below the window holds something (WindowView). A smaller window shows a
@@ -61,10 +65,14 @@ class PosixTerminal : public ConsoleDevice {
   void Bell() override;
   bool Interactive() const override;
   void Pause(int milliseconds) override;
+  void WritingFile(bool writing) override;
   void Close(const ScreenGrid& grid, const CursorView& cursor) override;
 
   // The ending signal (SIGTERM, SIGHUP, ...) that stopped the program, or 0.
   int StopSignal() const;
+  // True once Close found the terminal taken over by the shell (the program ended in the
+  // background): then nothing more may be written to that terminal.
+  bool EndedInBackground() const { return endedInBackground_; }
   // True when glyphs are shown as UTF-8 (the locale's character set), not as ASCII stand-ins.
   bool ShowsUtf8() const { return renderer_.Options().utf8; }
   // Ends the process by that signal with its default action, so the parent sees it.
@@ -74,6 +82,9 @@ class PosixTerminal : public ConsoleDevice {
   static constexpr std::chrono::milliseconds EscWait = TtyInput::EscWait;
   // How long the first frame waits for the terminal to say whether it repeats glyphs.
   static constexpr std::chrono::milliseconds RepeatAnswerWait{100};
+  // How long after the question its answer counts. Bytes like it that come later are keys (a
+  // user typing ESC [ 2 ; 5 R), never a switch of the renderer.
+  static constexpr std::chrono::milliseconds RepeatAnswerLimit{1000};
 
  private:
   using Clock = TtyInput::Clock;
@@ -108,6 +119,7 @@ class PosixTerminal : public ConsoleDevice {
   bool presented_ = false;
   bool outputGone_ = false;
   bool closed_ = false;
+  bool endedInBackground_ = false;
   int rows_ = ScreenRows;
   int columns_ = ScreenColumns;
   bool noticeShown_ = false;

@@ -101,6 +101,9 @@ class TtyInput {
 
   // The cursor position reports read, oldest first; they are no keys.
   std::optional<CursorReport> TakeCursorReport();
+  // Bytes read after the deadline hold no cursor position report: a report's bytes are then
+  // keys (they give none). Until told otherwise, reports are taken apart at any time.
+  void TakeCursorReportsUntil(Clock::time_point deadline) { reportsUntil_ = deadline; }
   // True once when characters were refused (or keys dropped) since the last call: the bell is due.
   bool TakeRefusal();
   // True once when Ctrl-C was typed while keys were dropped: the program is to end.
@@ -134,6 +137,7 @@ class TtyInput {
   bool refused_ = false;
   bool interrupted_ = false;
   Clock::time_point lastByte_{};
+  Clock::time_point reportsUntil_ = Clock::time_point::max();
 };
 
 }  // namespace tolvek
