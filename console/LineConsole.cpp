@@ -57,8 +57,8 @@ void LineConsole::EndProgram(const std::source_location& where) {
   throw ProgramEnd{0};
 }
 
-void LineConsole::FinishReport() {
-  if (!device_.Interactive()) return;
+bool LineConsole::FinishReport() {
+  if (!device_.Interactive()) return true;
   try {
     // Lines typed before the wait is asked for do not end it.
     device_.DiscardTypedAhead();
@@ -70,32 +70,27 @@ void LineConsole::FinishReport() {
   } catch (const TerminalGone&) {
     // Nobody is left to press Enter.
   }
+  return true;
 }
 
 int LineConsole::Run(const std::function<void()>& program) {
-  int status = 0;
-  try {
-    program();
-    files_.CloseAll();
-  } catch (const ProgramEnd& end) {
-    status = end.exitCode;
-  } catch (const FatalError& error) {
-    // A failed run must not look like success to whoever started the program.
-    status = 1;
-    try {
-      if (!atLineStart_) WriteLine();
-      WriteLine();
-      WriteLine(FatalReportText(error));
-      FinishReport();
-    } catch (const TerminalGone&) {
-    }
-  } catch (const BreakStop&) {
-    FinishReport();
-  } catch (const TerminalGone&) {
-    // The input ended before Quit (or the terminal went): whoever started the run learns that
-    // the application is not complete. Nothing more can be waited for.
-    status = 1;
-  }
+  const RunOutcome outcome = RunToItsEnd(
+      [&] {
+        program();
+        files_.CloseAll();
+      },
+      [this](const FatalError& error) {
+        try {
+          if (!atLineStart_) WriteLine();
+          WriteLine();
+          WriteLine(FatalReportText(error));
+        } catch (const TerminalGone&) {
+          return true;
+        }
+        return FinishReport();
+      },
+      [this] { return FinishReport(); });
+  ending_ = outcome.ending;
   try {
     // The shell's prompt comes on a line of its own.
     if (!atLineStart_) WriteLine();
@@ -104,7 +99,7 @@ int LineConsole::Run(const std::function<void()>& program) {
   files_.CloseAllQuietly();
   device_.Close();
   files_.ReleaseLocks();
-  return status;
+  return outcome.status;
 }
 
 }  // namespace tolvek

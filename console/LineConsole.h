@@ -47,14 +47,18 @@ class LineConsole {
   // Runs the program body and finishes whichever way it stops, as TextConsole::Run does;
   // returns the exit status.
   int Run(const std::function<void()>& program);
+  // How the last Run ended.
+  const RunEnding& Ending() const { return ending_; }
 
  private:
-  void FinishReport();
+  // The report's wait for a line; true (no interruption is known to the plain mode).
+  bool FinishReport();
 
   LineDevice& device_;
   DateSource today_;
   FileChannels files_;
   bool atLineStart_ = true;  // nothing written since the last line end
+  RunEnding ending_;
 };
 
 }  // namespace tolvek

@@ -23,7 +23,8 @@ struct Option {
 constexpr std::array Options = {
     Option{"--help", "-h", CommandLine::Action::Help, "show this text and exit"},
     Option{"--version", "-V", CommandLine::Action::Version, "show the version and exit"},
-    Option{"--plain", "", CommandLine::Action::Run, "ask in plain lines (screen readers, TERM=dumb)", true},
+    Option{"--plain", "", CommandLine::Action::Run, "the same questions in plain lines, one at a time, for\n"
+           "screen readers and dumb terminals (as with TERM=dumb)", true},
 };
 
 // Which action wins when several arguments are given: the lower, the stronger.
@@ -67,31 +68,33 @@ std::string UsageText() {
       "Usage: tolvek [option]\n"
       "\n"
       "The Tolvek '97 membership application generator: a full-screen\n"
-      "questionnaire for a terminal of 80 columns by 25 rows. Each form you\n"
-      "confirm is appended to TOLVEK.APP in the current directory.\n"
+      "questionnaire for a terminal of 80 columns by 25 rows (24 or 23 do as well).\n"
+      "Each form you confirm is appended to TOLVEK.APP in the current directory;\n"
+      "opening Personal Info first keeps the earlier TOLVEK.APP as TOLVEK.BAK.\n"
       "\n"
       "Keys: Up and Down move the menu's highlight, Enter opens the item. In a\n"
       "form, type each answer and press Enter; then Y keeps the form and N enters\n"
       "it again. Quit on the menu ends the run; Ctrl-C while typing breaks it\n"
       "off (a key then leaves).\n"
       "\n"
-      "Plain mode (--plain, and TERM=dumb): the same questions one line at a\n"
-      "time, for screen readers, braille lines and dumb terminals. Type the\n"
-      "item's number at the menu and each answer as a line; Ctrl-C breaks off.\n"
-      "\n"
+
       "Options:\n";
   for (const Option& option : Options) {
     const std::string shortName = option.shortName.empty() ? "   " : std::string(option.shortName) + ",";
     std::string names = "  " + shortName + " " + std::string(option.longName);
     names.resize(std::max<std::size_t>(names.size() + 2, 20), ' ');
-    text += names + std::string(option.description) + "\n";
+    // A description of two lines goes on under itself.
+    std::string description(option.description);
+    for (std::size_t at = description.find('\n'); at != std::string::npos; at = description.find('\n', at + 1))
+      description.insert(at + 1, names.size(), ' ');
+    text += names + description + "\n";
   }
   text +=
       "\n"
       "Exit status: 0 after Quit or Ctrl-C while typing; 1 when TOLVEK.APP could\n"
       "not be written or the input ended before Quit; 2 for a wrong argument, or\n"
-      "when the output is not the terminal; 128+n when ended by signal n.\n"
-      "See tolvek(1).\n";
+      "when the output is not the terminal; 130 after Ctrl-C in a window too small\n"
+      "for the screen; 128+n when ended by signal n. See tolvek(1).\n";
   return text;
 }
 

@@ -9,10 +9,12 @@
 #endif
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "terminal/AfterWords.h"
 #include "terminal/LineTerminal.h"
 #include "terminal/PosixTerminal.h"
 #include "console/LineConsole.h"
@@ -53,16 +55,28 @@ bool DumbTerminal() {
   return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
+// The terminal is back: what went wrong, in plain words below the last screen. A standard
+// error that has gone away must not turn the ending into a SIGPIPE.
+void TellAfterWords(const std::string& words) {
+  if (words.empty()) return;
+  std::signal(SIGPIPE, SIG_IGN);
+  Write(stderr, words);
+  std::fflush(stderr);
+}
+
 // The program in lines, on the terminal in its own line mode.
 int RunPlain() {
   int status = 0;
   int signal = 0;
+  std::string words;
   {
     tolvek::LineTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     tolvek::LineConsole console(terminal);
     status = console.Run([&console] { tolvek::RunPlainApplication(console); });
     signal = terminal.StopSignal();
+    words = tolvek::AfterWords(console.Ending(), signal, terminal.ShowsUtf8());
   }
+  TellAfterWords(words);
   if (signal != 0) tolvek::LineTerminal::ExitBySignal(signal);
   return status;
 }
@@ -93,12 +107,17 @@ int main(int argc, char* argv[]) {
   if (commandLine.plain || DumbTerminal()) return RunPlain();
   int status = 0;
   int signal = 0;
+  std::string words;
   {
     tolvek::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     tolvek::TextConsole console(terminal);
     status = console.Run([&console] { tolvek::RunApplication(console); });
     signal = terminal.StopSignal();
+    words = tolvek::AfterWords(console.Ending(), signal, terminal.ShowsUtf8());
+    // Ended in the background: the terminal is the shell's; only a redirected stderr hears it.
+    if (terminal.EndedInBackground() && isatty(STDERR_FILENO) == 1) words.clear();
   }
+  TellAfterWords(words);
   // Ended by SIGTERM, SIGHUP, ...: the channels are closed and the terminal is back; now end as
   // that signal would have, so the shell sees 128 + its number.
   if (signal != 0) tolvek::PosixTerminal::ExitBySignal(signal);

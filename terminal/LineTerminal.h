@@ -49,6 +49,8 @@ class LineTerminal : public LineDevice {
 
   // The ending signal (SIGTERM, SIGHUP, ...) that stopped the program, or 0.
   int StopSignal() const;
+  // Whether text goes out as UTF-8 (else as the ASCII stand-ins).
+  bool ShowsUtf8() const { return utf8_; }
   // Ends the process by that signal with its default action, so the parent sees it.
   [[noreturn]] static void ExitBySignal(int signal);
 

@@ -151,6 +151,8 @@ TEST(PlainMode, AWholeSessionWritesTheFullScreenProgramsFileAndNoEscapeByte) {
   ASSERT_TRUE(screen.FileBytes().has_value());
   EXPECT_EQ(plain.session.FileBytes(), screen.FileBytes());
   EXPECT_EQ(plain.session.FileBytes(), ExpectedApplication());
+  EXPECT_EQ(plain.session.FileBytes("TOLVEK.BAK"), "an earlier application\r\n")
+      << "the earlier work kept as Personal Info empties the file";
 }
 
 // TERM=dumb with no option: plain mode; in the C locale every byte is ASCII (the stand-ins).
@@ -221,7 +223,9 @@ TEST(PlainMode, ALineLongerThan255IsAskedAgain) {
 
 // Ctrl-C in a field: "*Break*", the report's wait for a line, exit 0; the terminal as found.
 TEST(PlainMode, CtrlCIsTheBreak) {
-  PlainSession plain;
+  SessionOptions options;
+  options.standardErrorToFile = true;
+  PlainSession plain(options);
   plain.Start();
   ASSERT_TRUE(plain.Choose(Introduction));
   ASSERT_TRUE(plain.Answer("Press Enter to continue: ", ""));
@@ -235,12 +239,15 @@ TEST(PlainMode, CtrlCIsTheBreak) {
   EXPECT_EQ(plain.session.Status(), ExitedWith(0)) << Describe(plain.session.Status());
   EXPECT_TRUE(VtermSession::SameModes(plain.modesAtStart, plain.session.ModesNow()));
   EXPECT_EQ(plain.session.FileBytes(), "") << "emptied by the personal form, nothing confirmed";
+  EXPECT_EQ(plain.session.StandardError(), "tolvek: broken off before Quit; TOLVEK.APP has no closing line\n");
 }
 
 // The end of the input before Quit (Ctrl-D at a prompt) ends the run as the full-screen program
 // does: exit 1, no trailer.
 TEST(PlainMode, TheEndOfTheInputEndsTheRunWithStatusOne) {
-  PlainSession plain;
+  SessionOptions options;
+  options.standardErrorToFile = true;
+  PlainSession plain(options);
   plain.Start();
   ASSERT_TRUE(plain.Choose(Introduction));
   ASSERT_TRUE(plain.Expect("Press Enter to continue: "));
@@ -249,6 +256,7 @@ TEST(PlainMode, TheEndOfTheInputEndsTheRunWithStatusOne) {
   EXPECT_EQ(plain.session.Status(), ExitedWith(1)) << Describe(plain.session.Status());
   EXPECT_FALSE(plain.session.FileBytes().has_value());
   EXPECT_TRUE(VtermSession::SameModes(plain.modesAtStart, plain.session.ModesNow()));
+  EXPECT_EQ(plain.session.StandardError(), "tolvek: the input ended before Quit; TOLVEK.APP has no closing line\n");
 }
 
 // SIGTERM at a prompt ends the run by that signal, the terminal as found; a script piped into
@@ -274,8 +282,8 @@ TEST(PlainMode, SigtermEndsItAndAPipedScriptRuns) {
             FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "", "", "None", "None"}), TrailerLines}));
 }
 
-// Typed UTF-8 comes back as code page 437 ("é" is 0x82 in the file); an arrow pressed in the
-// line is no character and is left out with the bell.
+// Typed UTF-8 comes back as code page 437 ("é" is 0x82 in the file, "ø", which it lacks, its
+// plain letter); an arrow pressed in the line is no character and is left out with the bell.
 TEST(PlainMode, TypedLettersBecomeCodePage437AndArrowsAreLeftOut) {
   PlainSession plain;
   plain.Start();
@@ -284,15 +292,17 @@ TEST(PlainMode, TypedLettersBecomeCodePage437AndArrowsAreLeftOut) {
   ASSERT_TRUE(plain.Choose(PersonalInfo));
   ASSERT_TRUE(plain.Answer("Handle/Alias: ", "Andr\xC3\xA9"));
   ASSERT_TRUE(plain.Answer("E-Mail Address: ", "a" + Left + "b"));
-  ASSERT_TRUE(plain.Expect("Country (USA): "));
+  ASSERT_TRUE(plain.Answer("Country (USA): ", "Bj\xC3\xB8rn"));
+  ASSERT_TRUE(plain.Expect("Years in Scene: "));
   EXPECT_TRUE(plain.session.WaitUntil([&] { return plain.session.Bells() == 1; }, "one bell for the arrow"));
-  plain.session.Send(Times(6, Enter));
+  plain.session.Send(Times(5, Enter));
   ASSERT_TRUE(plain.Answer(ConfirmPrompt, "y"));
   ASSERT_TRUE(plain.Expect(MenuPrompt));
   const auto lines = FileLines(plain.session.FileBytes().value_or(""));
   ASSERT_GT(lines.size(), 6u);
   EXPECT_EQ(lines[5], "Handle           : " + std::string(9, ' ') + "Andr\x82");
   EXPECT_EQ(lines[6], "Email            : " + std::string(9, ' ') + "ab");
+  EXPECT_EQ(lines[7], "Country          : " + std::string(9, ' ') + "Bjorn") << "a letter code page 437 lacks";
   EXPECT_EQ(plain.session.Output().find('\x1b'), std::string::npos) << "the echo shows the arrow as ^[[D";
 }
 
@@ -317,6 +327,7 @@ TEST(PlainMode, ATerminalLeftRawGetsLineModeForTheRun) {
 TEST(PlainMode, AFullDiskEndsWithTheReport) {
   SessionOptions options;
   options.fileSizeLimit = 600;
+  options.standardErrorToFile = true;
   PlainSession plain(options);
   plain.Start();
   ASSERT_TRUE(plain.Choose(Introduction));
@@ -337,6 +348,11 @@ TEST(PlainMode, AFullDiskEndsWithTheReport) {
   const std::string personal =
       FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "", "", "None", "None"})});
   EXPECT_TRUE(plain.session.FileBytes().value_or("").starts_with(personal));
+  // The words after the end: the file's path and the reason, then the block that was refused.
+  const std::string words = plain.session.StandardError();
+  EXPECT_TRUE(words.starts_with("tolvek: " + (plain.session.Dir() / "TOLVEK.APP").string() + ": ")) << words;
+  EXPECT_NE(words.find("Courier Information\n"), std::string::npos) << words;
+  EXPECT_NE(words.find(std::string(100, 'c') + "\n"), std::string::npos) << words;
 }
 
 }  // namespace
