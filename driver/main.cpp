@@ -75,6 +75,8 @@ int RunPlain() {
     status = console.Run([&console] { tolvek::RunPlainApplication(console); });
     signal = terminal.StopSignal();
     words = tolvek::AfterWords(console.Ending(), signal, terminal.ShowsUtf8());
+    // Ended in the background: the terminal is the shell's; only a redirected stderr hears it.
+    if (terminal.EndedInBackground() && isatty(STDERR_FILENO) == 1) words.clear();
   }
   TellAfterWords(words);
   if (signal != 0) tolvek::LineTerminal::ExitBySignal(signal);

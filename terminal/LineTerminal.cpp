@@ -126,7 +126,9 @@ void LineTerminal::Close() {
   if (closed_) return;
   closed_ = true;
   UninstallHandlers();
-  if (modesChanged_) tcsetattr(in_, TCSADRAIN, &saved_);
+  endedInBackground_ = !InForeground(outputIsTerminal_ ? out_ : -1);
+  // From the background a change of modes would stop the program again; the shell has them.
+  if (modesChanged_ && !endedInBackground_) tcsetattr(in_, TCSADRAIN, &saved_);
   for (int* fd : {&wakeRead, &wakeWrite}) {
     if (*fd >= 0) close(*fd);
     *fd = -1;

@@ -49,6 +49,9 @@ class LineTerminal : public LineDevice {
 
   // The ending signal (SIGTERM, SIGHUP, ...) that stopped the program, or 0.
   int StopSignal() const;
+  // True when the program ended while another job had the terminal (the shell, after Ctrl-Z and
+  // bg): the terminal is the shell's then.
+  bool EndedInBackground() const { return endedInBackground_; }
   // Whether text goes out as UTF-8 (else as the ASCII stand-ins).
   bool ShowsUtf8() const { return utf8_; }
   // Ends the process by that signal with its default action, so the parent sees it.
@@ -71,6 +74,7 @@ class LineTerminal : public LineDevice {
   std::string buffer_;  // read, not yet taken as a line
   bool inputEnded_ = false;
   bool closed_ = false;
+  bool endedInBackground_ = false;
 };
 
 }  // namespace tolvek
