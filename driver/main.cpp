@@ -1,13 +1,42 @@
-// tolvek: the application generator. Takes no arguments; runs on the terminal it is started in.
+// tolvek: the application generator. Runs on the terminal it is started in; its few arguments
+// (driver/CommandLine.h) answer without starting the screens.
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 
 #include "terminal/PosixTerminal.h"
 #include "console/TextConsole.h"
+#include "driver/CommandLine.h"
 #include "driver/Driver.h"
 
-int main() {
+namespace {
+
+void Write(std::FILE* stream, const std::string& text) {
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// Keys from the terminal but the screens into a file or a pipe: the user would see nothing and
+// type blind, and the file would fill with escape sequences. A script redirects both.
+bool OutputLeavesTheTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) != 1; }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const tolvek::CommandLine commandLine = tolvek::ParseCommandLine(argc, argv);
+  if (commandLine.action != tolvek::CommandLine::Action::Run) {
+    const tolvek::CommandLineAnswer answer = tolvek::AnswerCommandLine(commandLine);
+    Write(stdout, answer.standardOutput);
+    Write(stderr, answer.standardError);
+    return std::fflush(stdout) == 0 ? answer.exitStatus : 1;
+  }
+  if (OutputLeavesTheTerminal()) {
+    Write(stderr,
+          "tolvek: standard output is not a terminal; run tolvek in a terminal window without "
+          "redirecting its output\n");
+    return tolvek::UsageExitStatus;
+  }
+
   // The locale's character set decides how the screen is drawn: UTF-8 glyphs, or ASCII
   // stand-ins. Nothing else here depends on the locale, so only LC_CTYPE is loaded.
   std::setlocale(LC_CTYPE, "");
