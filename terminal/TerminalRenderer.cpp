@@ -40,6 +40,7 @@ void TerminalRenderer::SetOptions(const RendererOptions& options) {
 
 void TerminalRenderer::Invalidate() {
   contentsKnown_ = false;
+  modesSet_ = false;
   pen_.reset();
   cursorKnown_ = false;
   pendingWrap_ = false;
@@ -244,10 +245,19 @@ TerminalRenderer::HandlerRestore TerminalRenderer::HandlerRestores(const CursorV
   return {RestoreWith(place), RestoreWith("\x1b[" + Number(ScreenRows) + "H\r\n")};
 }
 
-std::string TerminalRenderer::RepeatQuestion() const {
-  std::string question = "\x1b[?25l\x1b[?6l\x1b[" + Number(RepeatQuestionRow) + "Hx\x1b[b";
+std::string TerminalRenderer::RepeatQuestion() {
+  // The modes that the first frame's clear would set go out first, so that the glyphs land where
+  // and as they should; that frame then leaves them out, and the cursor hidden.
+  std::string question = "\x1b[?25l" + std::string(ModeResets);
+  question += "\x1b[" + Number(RepeatQuestionRow) + "Hx\x1b[b";
   AppendGlyph(question, 0xC4);  // the box-drawing horizontal line
   question += "\x1b[b\x1b[6n\x1b[" + Number(RepeatQuestionRow) + "H\x1b[4X";
+  cursorVisible_ = false;
+  modesSet_ = true;
+  cursorKnown_ = true;
+  cursorRow_ = RepeatQuestionRow;
+  cursorColumn_ = 1;
+  pendingWrap_ = false;
   return question;
 }
 
@@ -287,16 +297,17 @@ std::string TerminalRenderer::ShapeReset() const {
 }
 
 // Clears the whole terminal in black, so that every cell of the grid starts as a black blank.
-// First it undoes what another program may have left set and would garble every frame: SI and
-// ESC ( B select ASCII in G0, IRM off (write over, not insert), DECOM off and DECSTBM without
-// parameters (the whole screen, counted from the top; this also homes the cursor), and DECAWM
-// on, since a glyph after column 80 is meant to continue on the next row.
+// First it undoes what another program may have left set and would garble every frame
+// (ModeResets), unless the REP question did so since the terminal became unknown.
 void TerminalRenderer::ClearTerminal(std::string& out) {
-  out += "\x0f\x1b(B\x1b[4l\x1b[?6l\x1b[r\x1b[?7h";
-  cursorKnown_ = true;
-  cursorRow_ = 1;
-  cursorColumn_ = 1;
-  pendingWrap_ = false;
+  if (!modesSet_) {
+    out += ModeResets;  // DECSTBM homes the cursor
+    modesSet_ = true;
+    cursorKnown_ = true;
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+    pendingWrap_ = false;
+  }
   SetBackground(out, 0);
   out += "\x1b[2J";  // ED 2, in the current background
   // Without bce the clear leaves the terminal's own background, which need not be black: then

@@ -632,6 +632,37 @@ TEST(TerminalRendererTest, RepeatQuestionAsksForBothKindsOfGlyph) {
   }
 }
 
+// The question resets the modes another program may have left (insert mode, origin mode in a
+// scroll region, line drawing in G0 and G1, no autowrap) before it writes its glyphs, so the
+// answer is right there too; the first frame then sends none of the question's sequences again
+// (the mode resets, hiding the cursor) and still shows the grid.
+TEST(TerminalRendererTest, FirstFrameAfterTheQuestionSendsNothingTwice) {
+  for (bool repeats : {false, true}) {
+    SCOPED_TRACE(repeats ? "with REP" : "without REP");
+    TerminalRenderer renderer;
+    Emulator emulator;
+    emulator.Write("\x1b[4h\x1b[5;20r\x1b[?6h\x1b(0\x1b)0\x0e\x1b[?7l");
+    const std::string question = renderer.RepeatQuestion();
+    emulator.Write(question);
+    EXPECT_EQ(emulator.Answer(), "\x1b[2;5R");
+    renderer.SetRepeatGlyphs(repeats);
+    ScreenGrid grid;
+    Framed(grid);
+    const CursorView hidden{false, CursorShape::Underline, 1, 1};
+    const std::string frame = renderer.Frame(grid, hidden);
+    emulator.Write(frame);
+    EXPECT_TRUE(ShowsGrid(emulator, grid));
+    EXPECT_FALSE(emulator.cursorVisible);
+    for (const char* sequence : {"\x1b[?25l", "\x0f", "\x1b(B", "\x1b[4l", "\x1b[?6l", "\x1b[r", "\x1b[?7h"}) {
+      EXPECT_NE(question.find(sequence), std::string::npos) << testing::PrintToString(sequence);
+      EXPECT_EQ(frame.find(sequence), std::string::npos) << testing::PrintToString(sequence) << " sent again";
+    }
+    // A terminal that became unknown since (a resize, a resume) gets the resets again.
+    renderer.Invalidate();
+    EXPECT_NE(renderer.Frame(grid, hidden).find("\x1b[?6l"), std::string::npos);
+  }
+}
+
 TEST(TerminalRendererTest, SizeNoticeFitsTheWindowAndTheNextFrameDrawsEverything) {
   struct Case {
     int columns, rows;
