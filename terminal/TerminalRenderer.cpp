@@ -109,6 +109,9 @@ std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cur
       cursorVisible_ = true;
     }
   }
+  // The next change is most likely at a shown cursor, typed in the colours the program writes
+  // with next (the grid's): the frame ends in them.
+  if (cursor.visible) SetPen(out, grid.Styled(' '));
   return out;
 }
 

@@ -232,6 +232,20 @@ INSTANTIATE_TEST_SUITE_P(
                     cursor.column = 13;
                   }},
                   1},
+        // A frame that drew away from the cursor ends in the grid's colours, which the first
+        // typed character then needs: no SGR before it.
+        FrameCase{"FirstCharacterAfterARedrawIsOneByte", { FramedScreen,
+                  [](ScreenGrid& g, CursorView& cursor) {
+                    Put(g, 8, 3, "Handle          :", 10);
+                    Put(g, 20, 3, "Enter the name you go by.", 12);
+                    g.SetColours(15, 0);
+                    cursor = CursorView{true, CursorShape::Underline, 8, 36};
+                  },
+                  [](ScreenGrid& g, CursorView& cursor) {
+                    Put(g, 8, 36, "M", 15);
+                    cursor.column = 37;
+                  }},
+                  1},
         FrameCase{"BackspaceAtEditingPoint", { FramedScreen, [](ScreenGrid& g, CursorView& cursor) {
                     Prompt(g, cursor);
                     Put(g, 22, 12, "Nig", 7);
