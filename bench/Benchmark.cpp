@@ -37,6 +37,7 @@
 #include "bench/ScreenState.h"
 #include "terminal/Cp437.h"
 #include "bench/Session.h"
+#include "bench/LowerBound.h"
 #include "bench/VtScreen.h"
 
 namespace tolvek::bench {
@@ -542,113 +543,6 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-
-// ---------------------------------------------------------------------------------------------
-// A lower bound for the bytes of one step.
-//
-// Any stream that turns screen `before` into `after` on this terminal, with the pen `pen` at the
-// start, sends at least this many bytes (`fresh`: a terminal that has printed nothing yet). The stream may use any cursor move, SGR, REP (where the
-// terminal has it), ECH, EL and ED; glyphs go in UTF-8 (no other character set). The cells are
-// taken in reading order, row after row (the terminal's wrap goes on from column 80 to the next
-// row). Every changed cell is set by the last operation that reaches it: a printed glyph, a REP
-// of the glyph printed last, or an erase (blanks only). The parts:
-// - glyphs: a glyph that changed cells show must be printed at least once (its UTF-8 bytes);
-//   without REP every changed cell with a glyph other than a blank must be printed. With REP,
-//   each further run of changed cells that show that glyph in one colour pair costs a byte: a
-//   print of its own, a REP of its own, or, when one REP sets it together with an earlier run,
-//   the move back to the cells between the two, which must be set again after that REP. Blanks of
-//   one background cost at least the least of their number (one byte each) and one erase
-//   (3 bytes: CSI K or CSI J). When every changed cell is an ASCII character or a blank, and
-//   none has a neighbour (in reading order) that must show the same, each changed cell costs a
-//   byte: a REP or an erase sets only cells of one kind, so one that sets m such cells also
-//   crosses the m-1 stretches between them, each of which must be set again afterwards with the
-//   cursor brought back, a byte at least each time, besides its own 3 bytes or more.
-// - colours: every colour pair that changed cells show, other than the pen at the start, is set
-//   by an SGR: 3 bytes for the terminal's own colours (CSI m), 4 or more for any other (a
-//   parameter at least); a blank needs a pen of its background, which the start's or another
-//   needed pen may be.
-// - moves: between two runs of changed cells that the cursor must visit (runs that hold a glyph;
-//   every run where each changed cell costs a byte) lies a cell that does not change; the cursor
-//   crosses it by a move, by printing over it, or by a REP that something must repair, at least
-//   a byte each time.
-// - the cursor: shown where it was hidden, or the other way round, CSI ?25h or ?25l, 6 bytes.
-// It is no minimum: moves and repeats can cost more than the byte counted for them.
-long long LowerBound(const ScreenState& before, const ScreenState& after, const StateCell& pen, bool repeats,
-                     bool fresh) {
-  const std::size_t n = after.cells.size();
-  auto changed = [&](std::size_t i) { return VisiblyDifferent(before.cells[i], after.cells[i]); };
-  auto alike = [](const StateCell& a, const StateCell& b) { return !VisiblyDifferent(a, b); };
-  auto bytesOf = [](std::uint32_t ch) {
-    std::string s;
-    AppendUtf8(s, static_cast<char32_t>(ch));
-    return static_cast<long long>(s.size());
-  };
-  // Is every changed cell an ASCII character or blank with no neighbour that must show the same?
-  bool singles = true;
-  for (std::size_t i = 0; i < n && singles; ++i) {
-    if (!changed(i)) continue;
-    const StateCell& cell = after.cells[i];
-    singles = cell.ch < 128 && !(i > 0 && alike(after.cells[i - 1], cell)) &&
-              !(i + 1 < n && alike(after.cells[i + 1], cell));
-  }
-  long long glyphs = 0;
-  std::vector<std::uint32_t> printed;
-  long long blanks[8] = {};
-  struct Pen {
-    int foreground, background, blink;
-    bool operator==(const Pen&) const = default;
-  };
-  std::vector<Pen> pens;
-  auto need = [&](const Pen& p) {
-    if (std::find(pens.begin(), pens.end(), p) == pens.end()) pens.push_back(p);
-  };
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!changed(i)) continue;
-    const StateCell& cell = after.cells[i];
-    if (cell.ch == ' ') {
-      if (cell.background < 8) ++blanks[cell.background];
-      continue;
-    }
-    need(Pen{cell.foreground, cell.background, cell.blink});
-    if (!repeats || singles) glyphs += bytesOf(cell.ch);
-    else if (std::find(printed.begin(), printed.end(), cell.ch) == printed.end())
-      printed.push_back(cell.ch), glyphs += bytesOf(cell.ch);
-    else if (!(i > 0 && changed(i - 1) && alike(after.cells[i - 1], cell)))
-      ++glyphs;  // a further run of a glyph already counted
-  }
-  // On a terminal that printed before, a REP may repeat the glyph printed last: one glyph of
-  // those counted may need no print.
-  if (!fresh && !printed.empty()) {
-    long long widest = 0;
-    for (std::uint32_t ch : printed) widest = std::max(widest, bytesOf(ch));
-    glyphs -= widest;
-  }
-  const Pen start{pen.foreground, pen.background, pen.blink};
-  for (int background = 0; background < 8; ++background) {
-    if (blanks[background] == 0) continue;
-    glyphs += singles ? blanks[background] : std::min(blanks[background], 3LL);
-    const bool served = start.background == background ||
-                        std::any_of(pens.begin(), pens.end(), [&](const Pen& p) { return p.background == background; });
-    if (!served) need(Pen{7, background, 0});
-  }
-  long long colours = 0;
-  for (const Pen& p : pens)
-    if (!(p == start)) colours += p == Pen{7, 0, 0} ? 3 : 4;
-  // Runs of changed cells the cursor must visit.
-  long long runs = 0;
-  for (std::size_t i = 0; i < n;) {
-    if (!changed(i)) {
-      ++i;
-      continue;
-    }
-    bool visit = singles;
-    for (; i < n && changed(i); ++i) visit = visit || after.cells[i].ch != ' ';
-    runs += visit;
-  }
-  const long long moves = std::max(0LL, runs - 1);
-  const long long cursor = (before.cursorVisible != 0) != (after.cursorVisible != 0) ? 6 : 0;
-  return glyphs + colours + moves + cursor;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Putting it together.
