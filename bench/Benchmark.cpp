@@ -492,8 +492,9 @@ LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const
       else ++result.escape.lost;
     }
   }
-  if (up[0] && result.oursInField && options.pasteKiB > 0) result.pasteCpuMs = TimePaste(*programs[0], *screens[0], options);
   for (int j = 0; j < 3; ++j) result.peakKiB[j] = programs[j]->Counters().peakKiB;
+  // Last, so that the peak memory above does not include it.
+  if (up[0] && result.oursInField && options.pasteKiB > 0) result.pasteCpuMs = TimePaste(*programs[0], *screens[0], options);
   return result;
 }
 
