@@ -74,14 +74,15 @@ void TerminalRenderer::Invalidate() {
 std::string TerminalRenderer::Frame(const ScreenGrid& grid, const CursorView& cursor) {
   // A change on one row leaves no choice of order worth trying (an echoed key, a field).
   int rowsChanged = 0;
-  for (int row = 1; row <= ScreenRows && rowsChanged < 2; ++row)
+  for (int row = 1; row <= ScreenRows && rowsChanged < 3; ++row)
     if (!contentsKnown_ || !RowLooksSame(grid, row)) ++rowsChanged;
-  if (rowsChanged < 2) return Draw(grid, cursor, Visit::RowsDown);
+  if (rowsChanged < 2) return Draw(grid, cursor, Visit::RowsDown, false);
+  const bool screenful = rowsChanged > 2;
   const TerminalRenderer before = *this;
-  std::string best = Draw(grid, cursor, Visit::RowsDown);
+  std::string best = Draw(grid, cursor, Visit::RowsDown, screenful);
   for (Visit visit : {Visit::RowsUp, Visit::PensInTurn, Visit::PensNearestFirst}) {
     TerminalRenderer trial = before;
-    std::string bytes = trial.Draw(grid, cursor, visit);
+    std::string bytes = trial.Draw(grid, cursor, visit, screenful);
     if (bytes.size() < best.size()) {
       best = std::move(bytes);
       *this = std::move(trial);
@@ -90,7 +91,7 @@ std::string TerminalRenderer::Frame(const ScreenGrid& grid, const CursorView& cu
   return best;
 }
 
-std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit) {
+std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit, bool screenful) {
   std::string out;
   // Hide first, so that the cursor does not run along with the drawing.
   if (!cursor.visible && cursorVisible_ != false) {
@@ -117,9 +118,12 @@ std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cur
       break;
   }
   if (cursor.visible) ShowCursor(out, cursor);
-  // The next change is most likely at a shown cursor, typed in the colours the program writes
-  // with next (the grid's): the frame ends in them.
-  if (cursor.visible) SetPen(out, grid.Styled(' '));
+  // The frame ends in the colours the program writes with next (the grid's), where the next
+  // change most likely starts from them: typing at a shown cursor; and after a screenful drawn
+  // with the cursor hidden (a menu: its next change paints the highlighted row in the plain
+  // colours again), whose drawing ended wherever its last row was. A frame of a row or two (an
+  // echo, a highlight moved) keeps the colours it drew last, next to its change.
+  if (cursor.visible || screenful) SetPen(out, grid.Styled(' '));
   return out;
 }
 

@@ -128,7 +128,8 @@ class TerminalRenderer {
   // The colour pairs of the changed glyphs, the current one first, then as they first appear.
   std::vector<Pen> PassPens(const ScreenGrid& grid);
 
-  std::string Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit);
+  // screenful: more than two rows change; the frame then ends in the grid's colours.
+  std::string Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit, bool screenful);
   void ClearTerminal(std::string& out);
   void ShowCursor(std::string& out, const CursorView& cursor);
 

@@ -323,7 +323,18 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
                   -1},
         // Each colour's texts in turn, down a column with LF and BS (1074 bytes are the frame).
-        FrameCase{"MenuFirstFrame", {Menu}, 1158},
+        // 1158 bytes of drawing, and the SGR (5 bytes) that leaves the grid's colours set for
+        // the next change.
+        FrameCase{"MenuFirstFrame", {Menu}, 1163},
+        // After a screenful, the first move of the highlight costs no more than a later one (43
+        // bytes, the last of HighlightDownAndUp): the menu frame ends in the colours the program
+        // draws its items in (48 bytes when it ended in those of its last row).
+        FrameCase{"FirstHighlightMoveAfterTheMenu", {[](ScreenGrid& g, CursorView& cursor) {
+                    Menu(g, cursor);
+                    Highlight(7, 7)(g, cursor);
+                    g.SetColours(7, 0);
+                  },
+                  Highlight(7, 8)}, 43},
         // The row already in the terminal's colours comes first, whichever way the highlight goes.
         FrameCase{"HighlightDownAndUp", {Menu, Highlight(7, 7), Highlight(7, 8), Highlight(8, 9), Highlight(9, 8)}, 51},
         // Glyphs of one colour on both sides of a row end: the wrap after column 80 is the move.
