@@ -1,6 +1,11 @@
 // tolvek: the application generator. Runs on the terminal it is started in; its few arguments
 // (driver/CommandLine.h) answer without starting the screens.
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <fcntl.h>
+
+#include <cerrno>
+#endif
 
 #include <clocale>
 #include <cstdio>
@@ -11,6 +16,22 @@
 #include "driver/Driver.h"
 
 namespace {
+
+#if !defined(_WIN32)
+// Standard descriptors closed by whoever started the program are opened on /dev/null, before
+// anything else is opened: otherwise the first file or pipe opened would take descriptor 0 and
+// be read as the keyboard, or take 1 and be drawn on. A keyboard on /dev/null has ended at once.
+void OpenClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+#endif
 
 void Write(std::FILE* stream, const std::string& text) {
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
@@ -23,6 +44,9 @@ bool OutputLeavesTheTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDO
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#if !defined(_WIN32)
+  OpenClosedStandardDescriptors();
+#endif
   const tolvek::CommandLine commandLine = tolvek::ParseCommandLine(argc, argv);
   if (commandLine.action != tolvek::CommandLine::Action::Run) {
     const tolvek::CommandLineAnswer answer = tolvek::AnswerCommandLine(commandLine);
