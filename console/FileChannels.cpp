@@ -141,11 +141,11 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   int fd;
   do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) RaiseFatal(MessageForError(operation, errno), where);
+  if (fd < 0) RaiseFileFatal(MessageForError(operation, errno), path, errno, where);
 
   auto fail = [&](int error) {
     ::close(fd);
-    RaiseFatal(MessageForError(operation, error), where);
+    RaiseFileFatal(MessageForError(operation, error), path, error, where);
   };
 
   struct stat opened {};
@@ -161,7 +161,7 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
     if (channels_[other] && ::fstat(channels_[other]->fd, &held) == 0 && held.st_dev == opened.st_dev &&
         held.st_ino == opened.st_ino) {
       ::close(fd);
-      RaiseFatal("File already open", where);
+      RaiseFileFatal("File already open", path, 0, where);
     }
   }
 
@@ -202,7 +202,7 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   }
 
   const bool wasWriting = AnyOpen();
-  channels_[channel] = Channel{fd, {}, 0};
+  channels_[channel] = Channel{fd, {}, 0, path};
   channels_[channel]->buffer.reserve(BufferSize);
   ++openCount_;
   TellWriting(wasWriting);
@@ -220,7 +220,9 @@ void FileChannels::Claim(const Text& name, const std::source_location& where) {
   struct stat opened {};
   const int error = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) ? HoldLock(fd) : 0;
   ::close(fd);
-  if (error != 0) RaiseFatal(MessageForError(Operation::OpenForOutput, error), where);
+  // Held by another program: the report's own words say it better than EWOULDBLOCK's.
+  if (error != 0)
+    RaiseFileFatal(MessageForError(Operation::OpenForOutput, error), path, error == EWOULDBLOCK ? 0 : error, where);
 #else
   (void)name;
   (void)where;
@@ -298,8 +300,9 @@ void FileChannels::Flush(int channel, const std::source_location& where) {
   if (const int error = WriteAll(open.fd, open.buffer); error != 0) {
     // A channel whose write failed is closed before the report.
     ::close(open.fd);
+    const Text name = std::move(open.name);
     Release(channel);
-    RaiseFatal(MessageForError(Operation::Write, error), where);
+    RaiseFileFatal(MessageForError(Operation::Write, error), name, error, where);
   }
   open.buffer.clear();
 }
@@ -309,8 +312,9 @@ void FileChannels::CloseFile(int channel, const std::source_location& where) {
   Flush(channel, where);
   const int closed = ::close(channels_[channel]->fd);
   const int error = errno;
+  const Text name = std::move(channels_[channel]->name);
   Release(channel);
-  if (closed != 0 && error != EINTR) RaiseFatal(MessageForError(Operation::Write, error), where);
+  if (closed != 0 && error != EINTR) RaiseFileFatal(MessageForError(Operation::Write, error), name, error, where);
 }
 
 void FileChannels::CloseAll(const std::source_location& where) {

@@ -70,6 +70,7 @@ class FileChannels {
     int fd = -1;
     Text buffer;
     std::uint8_t column = 0;
+    Text name;  // as opened, in capitals: named when a write fails
   };
 
   void Open(const Text& name, int channel, Operation operation, const std::source_location& where);

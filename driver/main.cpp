@@ -8,8 +8,10 @@
 #endif
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 
+#include "terminal/AfterWords.h"
 #include "terminal/PosixTerminal.h"
 #include "console/TextConsole.h"
 #include "driver/CommandLine.h"
@@ -66,11 +68,22 @@ int main(int argc, char* argv[]) {
   std::setlocale(LC_CTYPE, "");
   int status = 0;
   int signal = 0;
+  std::string words;
   {
     tolvek::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     tolvek::TextConsole console(terminal);
     status = console.Run([&console] { tolvek::RunApplication(console); });
     signal = terminal.StopSignal();
+    words = tolvek::AfterWords(console.Ending(), signal, terminal.ShowsUtf8());
+    // Ended in the background: the terminal is the shell's; only a redirected stderr hears it.
+    if (terminal.EndedInBackground() && isatty(STDERR_FILENO) == 1) words.clear();
+  }
+  // The terminal is back: what went wrong, in plain words below the last screen. A standard
+  // error that has gone away must not turn the ending into a SIGPIPE.
+  if (!words.empty()) {
+    std::signal(SIGPIPE, SIG_IGN);
+    Write(stderr, words);
+    std::fflush(stderr);
   }
   // Ended by SIGTERM, SIGHUP, ...: the channels are closed and the terminal is back; now end as
   // that signal would have, so the shell sees 128 + its number.

@@ -68,7 +68,19 @@ void TtyModes::EnterRawMode() {
     raw_.c_iflag &= ~BRKINT;                        // a break interrupts nothing...
     raw_.c_iflag |= IGNBRK;                         // ...and is swallowed, as Ctrl-Break is
     raw_.c_lflag &= ~(ICANON | IEXTEN);             // bytes at once, no line editing, Ctrl-V a key
-    raw_.c_lflag &= ~ISIG;                          // Ctrl-C, Ctrl-Z, Ctrl-\ arrive as keys
+    // Ctrl-C and Ctrl-\ arrive as keys (Ctrl-C is the break key of a typed line). The terminal's
+    // suspend character (Ctrl-Z) keeps its meaning: the shell's job control stops the program,
+    // which gives the terminal back first and draws its screen again after fg.
+    raw_.c_cc[VINTR] = _POSIX_VDISABLE;
+    raw_.c_cc[VQUIT] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    raw_.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+#ifdef VSTATUS
+    raw_.c_cc[VSTATUS] = _POSIX_VDISABLE;
+#endif
+    if (raw_.c_cc[VSUSP] == _POSIX_VDISABLE) raw_.c_lflag &= ~ISIG;
+    raw_.c_lflag |= NOFLSH;                         // a suspend drops no typed key and no output
     raw_.c_cflag &= ~(CSIZE | PARENB);
     raw_.c_cflag |= CS8;
     raw_.c_cc[VMIN] = 1;                            // a read returns as soon as one byte is there
@@ -145,6 +157,8 @@ void TtyInput::TakeRefusals() {
 
 bool TtyInput::TakeRefusal() { return std::exchange(refused_, false); }
 
+bool TtyInput::TakeInterrupt() { return std::exchange(interrupted_, false); }
+
 std::optional<CursorReport> TtyInput::TakeCursorReport() {
   if (reports_.empty()) return std::nullopt;
   const CursorReport report = reports_.front();
@@ -154,7 +168,8 @@ std::optional<CursorReport> TtyInput::TakeCursorReport() {
 
 bool TtyInput::KeysToDeliver() const {
   if (pending_.empty()) return false;
-  return !hold_ || std::find(pending_.begin(), pending_.end(), BreakKey) != pending_.end();
+  // Typed keys that are to be dropped are dealt with at once, too.
+  return !hold_ || isTerminal_ || std::find(pending_.begin(), pending_.end(), BreakKey) != pending_.end();
 }
 
 bool TtyInput::HoldingForWindow() const {
@@ -169,8 +184,18 @@ bool TtyInput::Deliver(std::deque<Text>& keys) {
     pending_.clear();
     return true;
   }
-  // Nothing typed acts unseen, except Ctrl-C. It goes at once, so that a break still works in a
-  // field; the keys held before it go with it, as a break discards the keys typed ahead of it.
+  if (isTerminal_) {
+    // Nothing typed acts unseen, and nothing typed now acts later either: the keys are dropped,
+    // with the bell, and Ctrl-C among them ends the program.
+    if (std::find(pending_.begin(), pending_.end(), BreakKey) != pending_.end()) interrupted_ = true;
+    if (std::any_of(pending_.begin(), pending_.end(), [](const Text& key) { return key != BreakKey; }))
+      refused_ = true;
+    pending_.clear();
+    return false;
+  }
+  // A script's keys wait for the window, except Ctrl-C: it goes at once, so that a break still
+  // works in a field; the keys held before it go with it, as a break discards the keys typed
+  // ahead of it.
   const auto lastBreak = std::find(pending_.rbegin(), pending_.rend(), BreakKey);
   if (lastBreak == pending_.rend()) return false;
   const auto end = lastBreak.base();

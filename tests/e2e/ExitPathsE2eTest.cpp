@@ -164,7 +164,7 @@ TEST_F(Interrupted, StoppedAndContinuedWhileTyping) {
 
 TEST_F(Interrupted, WindowTooSmallAndBigEnoughAgainWhileTyping) {
   session.Resize(25, 60);
-  ASSERT_TRUE(session.WaitForText("at least 80x25"));
+  ASSERT_TRUE(session.WaitForText("at least 80x23"));
   session.Resize(25, 80);
   ASSERT_TRUE(BackInTheField());
   FinishAndCheckTheFile();
