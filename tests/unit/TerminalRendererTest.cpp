@@ -809,6 +809,41 @@ TEST(TerminalRendererTest, RepeatQuestionAsksForBothKindsOfGlyph) {
 // scroll region, line drawing in G0 and G1, no autowrap) before it writes its glyphs, so the
 // answer is right there too; the first frame then sends none of the question's sequences again
 // (the mode resets, hiding the cursor) and still shows the grid.
+// The menu as the program shows it: the hidden cursor stands on the highlight, the grid's colours
+// those its items are drawn in. The first move of the highlight after the whole menu was drawn
+// costs no more than the moves after it, down or up: the menu's frame ends there and in those
+// colours, as a move's frame ends next to the highlight.
+TEST(TerminalRendererTest, FirstHighlightMoveCostsNoMoreThanTheLaterOnes) {
+  for (bool repeats : {false, true}) {
+    SCOPED_TRACE(repeats ? "with REP" : "without REP");
+    RendererOptions options;
+    options.repeatGlyphs = repeats;
+    TerminalRenderer renderer(options);
+    Emulator emulator;
+    ScreenGrid grid;
+    CursorView cursor;
+    auto show = [&](int highlighted) {
+      cursor = CursorView{false, CursorShape::Underline, highlighted, 14, true};
+      grid.SetColours(7, 0);
+      const std::string bytes = renderer.Frame(grid, cursor);
+      emulator.Write(bytes);
+      EXPECT_TRUE(ShowsGrid(emulator, grid));
+      EXPECT_EQ(emulator.Cursor().row, highlighted - 1);
+      return bytes.size();
+    };
+    Menu(grid, cursor);
+    Highlight(7, 7)(grid, cursor);
+    show(7);
+    std::vector<std::size_t> moves;
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{7, 8}, {8, 9}, {9, 10}, {10, 9}, {9, 8}}) {
+      Highlight(from, to)(grid, cursor);
+      moves.push_back(show(to));
+    }
+    EXPECT_LE(moves.front(), *std::min_element(moves.begin() + 1, moves.end()))
+        << testing::PrintToString(moves);
+  }
+}
+
 TEST(TerminalRendererTest, FirstFrameAfterTheQuestionSendsNothingTwice) {
   for (bool repeats : {false, true}) {
     SCOPED_TRACE(repeats ? "with REP" : "without REP");
