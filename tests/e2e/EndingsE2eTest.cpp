@@ -18,9 +18,6 @@ namespace {
 
 using namespace keys;
 
-const std::vector<std::string> PersonalAnswers = {"Nightjar", "", "", "3", "", "", "", "05-14-1997"};
-const std::string PersonalBytes =
-    FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"})});
 const std::string Earlier = "Tolvek '97 \xFE an application from an earlier run\r\n";
 
 void WriteIn(const VtermSession& session, const std::string& name, const std::string& bytes) {

@@ -15,10 +15,6 @@ namespace {
 
 using namespace keys;
 
-const std::vector<std::string> PersonalAnswers = {"Nightjar", "", "", "3", "", "", "", "05-14-1997"};
-const std::string PersonalBytes =
-    FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"})});
-
 SessionOptions Window(int rows) {
   SessionOptions options;
   options.rows = rows;
