@@ -11,12 +11,7 @@ constexpr const char* NoClosingLine = " before Quit; TOLVEK.APP has no closing l
 
 std::string Shown(const Text& text, bool utf8) {
   std::string out;
-  for (char c : text) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code >= 32 && code < 127) out += c;
-    else if (utf8) AppendUtf8(out, Cp437ToUnicode(code));
-    else out += AsciiStandIn(code);
-  }
+  for (char c : text) AppendGlyph(out, static_cast<std::uint8_t>(c), utf8);
   return out;
 }
 

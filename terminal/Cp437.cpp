@@ -118,6 +118,13 @@ char AsciiStandIn(std::uint8_t code) {
   return '?';
 }
 
+void AppendGlyph(std::string& out, std::uint8_t code, bool utf8) {
+  if (utf8)
+    AppendUtf8(out, Cp437ToUnicode(code));
+  else
+    out += AsciiStandIn(code);
+}
+
 namespace {
 
 // Each range's letters in code point order, one character each: the plain letter, or '.' where

@@ -33,6 +33,11 @@ std::optional<char> PlainLatinLetter(char32_t codePoint);
 // 0 and 255, and '?' for every other glyph, so that the screen still lines up.
 char AsciiStandIn(std::uint8_t code);
 
+// Appends what a terminal shows for a code: its glyph in UTF-8, or its ASCII stand-in where the
+// locale is not UTF-8. Printable ASCII is itself either way; a control code (1 to 31, 127) comes
+// out as its glyph or a stand-in, never as the control byte.
+void AppendGlyph(std::string& out, std::uint8_t code, bool utf8);
+
 // True for the codes whose glyph is empty (0, 32, 255): only their background can be seen.
 constexpr bool IsBlankGlyph(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
 

@@ -159,17 +159,10 @@ void LineTerminal::Write(const Text& text) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 4);
   for (const char c : text) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (c == '\n') {
+    if (c == '\n')
       bytes += crlf_ ? "\r\n" : "\n";
-    } else if (code >= 32 && code < 127) {
-      bytes.push_back(c);
-    } else if (utf8_ && code != 0) {
-      // The code's glyph; for a control code (a smiley, an arrow) never the control byte.
-      AppendUtf8(bytes, Cp437ToUnicode(code));
-    } else {
-      bytes.push_back(AsciiStandIn(code));
-    }
+    else
+      AppendGlyph(bytes, static_cast<std::uint8_t>(c), utf8_);
   }
   WriteOut(bytes);
 }

@@ -747,10 +747,7 @@ std::string TerminalRenderer::RewriteMove(int column) const {
 }
 
 void TerminalRenderer::AppendGlyph(std::string& out, std::uint8_t code) const {
-  if (options_.utf8)
-    AppendUtf8(out, Cp437ToUnicode(code));
-  else
-    out += AsciiStandIn(code);
+  tolvek::AppendGlyph(out, code, options_.utf8);
 }
 
 }  // namespace tolvek
