@@ -111,46 +111,53 @@ int VtScreen::ResolveColour(const void* colour, bool foreground) const {
 StateCell VtScreen::CellAt(int row, int column) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  StateCell out;
+  StateCell out = PcColours(&cell.fg, &cell.bg, cell.attrs.bold, cell.attrs.reverse, cell.attrs.blink);
   out.ch = cell.chars[0] == 0 ? ' ' : cell.chars[0];
-  int fg = ResolveColour(&cell.fg, true);
-  int bg = ResolveColour(&cell.bg, false);
-  // Bold with one of the eight base colours is how many programs ask for the bright ones.
-  if (cell.attrs.bold && fg < 8) fg += 8;
-  if (cell.attrs.reverse) std::swap(fg, bg);
-  out.foreground = static_cast<std::uint8_t>(fg);
-  out.background = static_cast<std::uint8_t>(bg);
-  out.blink = cell.attrs.blink;
   return out;
 }
 
-bool VtScreen::PenIsPlain() const {
+StateCell VtScreen::PcColours(const void* foreground, const void* background, bool bold, bool reverse,
+                              bool blink) const {
+  int fg = ResolveColour(foreground, true);
+  int bg = ResolveColour(background, false);
+  // Bold with one of the eight base colours is how many programs ask for the bright ones.
+  if (bold && fg < 8) fg += 8;
+  if (reverse) std::swap(fg, bg);
+  StateCell out;
+  out.foreground = static_cast<std::uint8_t>(fg);
+  out.background = static_cast<std::uint8_t>(bg);
+  out.blink = blink ? 1 : 0;
+  return out;
+}
+
+namespace {
+
+// The pen's attributes: what the next character written gets.
+struct PenAttributes {
   VTermValue fg, bg, bold, blink, reverse;
-  vterm_state_get_penattr(state_, VTERM_ATTR_FOREGROUND, &fg);
-  vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &bg);
-  vterm_state_get_penattr(state_, VTERM_ATTR_BOLD, &bold);
-  vterm_state_get_penattr(state_, VTERM_ATTR_BLINK, &blink);
-  vterm_state_get_penattr(state_, VTERM_ATTR_REVERSE, &reverse);
-  return VTERM_COLOR_IS_DEFAULT_FG(&fg.color) && VTERM_COLOR_IS_DEFAULT_BG(&bg.color) && !bold.boolean &&
-         !blink.boolean && !reverse.boolean;
+};
+
+PenAttributes ReadPen(VTermState* state) {
+  PenAttributes pen;
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &pen.fg);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &pen.bg);
+  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &pen.bold);
+  vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &pen.blink);
+  vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &pen.reverse);
+  return pen;
+}
+
+}  // namespace
+
+bool VtScreen::PenIsPlain() const {
+  const PenAttributes pen = ReadPen(state_);
+  return VTERM_COLOR_IS_DEFAULT_FG(&pen.fg.color) && VTERM_COLOR_IS_DEFAULT_BG(&pen.bg.color) && !pen.bold.boolean &&
+         !pen.blink.boolean && !pen.reverse.boolean;
 }
 
 StateCell VtScreen::Pen() const {
-  VTermValue fg, bg, bold, blink, reverse;
-  vterm_state_get_penattr(state_, VTERM_ATTR_FOREGROUND, &fg);
-  vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &bg);
-  vterm_state_get_penattr(state_, VTERM_ATTR_BOLD, &bold);
-  vterm_state_get_penattr(state_, VTERM_ATTR_BLINK, &blink);
-  vterm_state_get_penattr(state_, VTERM_ATTR_REVERSE, &reverse);
-  int f = ResolveColour(&fg.color, true);
-  int b = ResolveColour(&bg.color, false);
-  if (bold.boolean && f < 8) f += 8;
-  if (reverse.boolean) std::swap(f, b);
-  StateCell pen;
-  pen.foreground = static_cast<std::uint8_t>(f);
-  pen.background = static_cast<std::uint8_t>(b);
-  pen.blink = blink.boolean ? 1 : 0;
-  return pen;
+  const PenAttributes pen = ReadPen(state_);
+  return PcColours(&pen.fg.color, &pen.bg.color, pen.bold.boolean, pen.reverse.boolean, pen.blink.boolean);
 }
 
 int VtScreen::CellsOnDefaultColours() const {

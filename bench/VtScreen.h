@@ -53,6 +53,8 @@ class VtScreen {
   static void Output(const char* bytes, std::size_t length, void* self);
   static int SetTermProp(int prop, const void* value, void* self);
   int ResolveColour(const void* colour, bool foreground) const;
+  // Colours and blink as the PC shows them: bold brightens a base foreground, reverse swaps the two.
+  StateCell PcColours(const void* foreground, const void* background, bool bold, bool reverse, bool blink) const;
 
   bool repeats_;
   std::string heldBack_;  // an unfinished CSI at the end of a feed, while REP is dropped
