@@ -1,5 +1,6 @@
 // The ways the program stops without returning through the normal call chain. Each is thrown by
-// the console layer and caught by TextConsole::Run, which finishes the run as the stop requires.
+// the console layer and caught by the console's Run (TextConsole's or LineConsole's) through
+// RunToItsEnd, which turns it into the run's exit status and ending.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,8 @@ struct ProgramEnd {
   int exitCode = 0;
 };
 
-// Ctrl-C (or Ctrl-Break) during InputLine: "*Break*" is already on the grid; the report's
-// closing wait follows.
+// Ctrl-C (or Ctrl-Break) during InputLine: "*Break*" is already shown; the report's closing
+// wait follows.
 struct BreakStop {};
 
 // The keyboard is gone: the terminal hung up, read failed for good, or redirected input ended.

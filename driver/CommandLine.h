@@ -1,5 +1,5 @@
 // The command line: the few arguments that answer without starting the screens (--help,
-// --version) and the refusal of any other. Parsing and the texts are kept apart from main() so
+// --version), --plain, which runs the program in lines, and the refusal of any other. Parsing and the texts are kept apart from main() so
 // that they can be tested without a terminal.
 #pragma once
 
@@ -11,7 +11,7 @@ namespace tolvek {
 
 struct CommandLine {
   enum class Action {
-    Run,      // no argument: the program runs on its terminal
+    Run,      // no argument, or --plain: the program runs on its terminal
     Help,     // --help, -h: the usage on standard output, exit 0
     Version,  // --version, -V: "tolvek X.Y.Z" on standard output, exit 0
     Refuse,   // anything else: named on standard error with the usage, exit 2

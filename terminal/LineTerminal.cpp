@@ -24,8 +24,8 @@ volatile sig_atomic_t stopSignal = 0;
 int wakeRead = -1;
 int wakeWrite = -1;
 
-// Signals whose default action ends the process (the faults aside) end the program through the
-// console instead, so that a block being written is written whole and the channels are closed.
+// These signals, whose default action ends the process, end the program through the console
+// instead, so that a block being written is written whole and the channels are closed.
 constexpr int HandledSignals[] = {
     SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
 #if defined(SIGPWR)

@@ -13,10 +13,10 @@
 // already turn LF into CR LF itself.
 //
 // Signals: SIGINT (Ctrl-C in line mode) is the break: the line being read ends with nullopt.
-// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and the other signals whose default ends the process end the
-// program: the next read (never a block being written) throws TerminalGone, and main then calls
-// ExitBySignal so the shell sees 128 + n. SIGXFSZ is ignored, so that a file-size limit is a
-// failed write. A signal that was ignored at the start (nohup) stays ignored. Ctrl-Z stops and
+// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU and
+// SIGPWR end the program: the next read (never a block being written) throws TerminalGone, and
+// main then calls ExitBySignal so the shell sees 128 + n. SIGXFSZ is ignored, so that a
+// file-size limit is a failed write. A signal that was ignored at the start (nohup) stays ignored. Ctrl-Z stops and
 // resumes as any line-mode program does.
 //
 // Redirection: when the standard input is not a terminal its lines are read the same way, a CR
