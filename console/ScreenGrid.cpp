@@ -74,7 +74,7 @@ Text ScreenGrid::RowText(int row) const {
 bool ScreenGrid::RowHoldsSomething(int row) const {
   for (int column = 1; column <= ScreenColumns; ++column) {
     const Cell& cell = At(row, column);
-    if ((cell.code != 0 && cell.code != ' ' && cell.code != 255) || cell.background != 0) return true;
+    if (!IsBlankGlyph(cell.code) || cell.background != 0) return true;
   }
   return false;
 }

@@ -25,6 +25,9 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// True for the codes whose glyph is empty (0, 32, 255): only their background can be seen.
+constexpr bool IsBlankGlyph(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
+
 class ScreenGrid {
  public:
   ScreenGrid();
@@ -55,8 +58,8 @@ class ScreenGrid {
 
   // The 80 character codes of a row, as a text.
   Text RowText(int row) const;
-  // True when a cell of the row shows something: a glyph other than a blank (codes 0, 32 and
-  // 255 show none) or a background other than black.
+  // True when a cell of the row shows something: a glyph other than a blank (IsBlankGlyph) or a
+  // background other than black.
   bool RowHoldsSomething(int row) const;
   // The lowest row that holds something, or 0 when the whole grid is blank and black.
   int LowestRowHoldingSomething() const;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "console/ScreenGrid.h"  // IsBlankGlyph
+
 namespace tolvek {
 
 // The Unicode code point shown for a code page 437 code.
@@ -37,8 +39,5 @@ char AsciiStandIn(std::uint8_t code);
 // locale is not UTF-8. Printable ASCII is itself either way; a control code (1 to 31, 127) comes
 // out as its glyph or a stand-in, never as the control byte.
 void AppendGlyph(std::string& out, std::uint8_t code, bool utf8);
-
-// True for the codes whose glyph is empty (0, 32, 255): only their background can be seen.
-constexpr bool IsBlankGlyph(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
 
 }  // namespace tolvek
