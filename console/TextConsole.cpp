@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "console/FileBackup.h"
-
 namespace tolvek {
 
 std::tm LocalDateNow() {
@@ -104,10 +102,6 @@ Text TextConsole::CharText(int code, const std::source_location& where) {
 Text TextConsole::Concatenate(const Text& first, const Text& second, const std::source_location& where) {
   if (first.size() + second.size() > MaxTextLength) RaiseFatal("Illegal function call", where);
   return first + second;
-}
-
-void TextConsole::KeepBackup(const Text& name, const Text& backupName, const std::source_location& where) {
-  tolvek::KeepBackup(name, backupName, where);
 }
 
 void TextConsole::EndProgram(const std::source_location& where) {

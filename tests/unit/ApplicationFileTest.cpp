@@ -1,6 +1,7 @@
 // The application file: one file TOLVEK.APP under three spellings, the block grammar and the
 // print-zone column of the answers, the trailer, and whole runs of the program that build it.
 #include "appfile/ApplicationFile.h"
+#include "console/FileBackup.h"
 #include "console/PcKeys.h"
 
 #include <gtest/gtest.h>
@@ -144,11 +145,11 @@ TEST_F(AppFile, ABackupThatFailsLeavesTheFileAsItWas) {
 TEST_F(AppFile, NoCopyOfWhatIsNoRegularFile) {
   ASSERT_EQ(mkfifo("TOLVEK.APP", 0600), 0);
   WriteFile("TOLVEK.BAK", "older");
-  EXPECT_FALSE(Raised([&] { console.KeepBackup(EmptyingFileName, BackupFileName); }).has_value());
+  EXPECT_FALSE(Raised([&] { KeepBackup(EmptyingFileName, BackupFileName); }).has_value());
   EXPECT_EQ(ReadFile("TOLVEK.BAK"), "older");
   std::filesystem::remove("TOLVEK.APP");
   std::filesystem::create_directory("TOLVEK.APP");
-  EXPECT_FALSE(Raised([&] { console.KeepBackup(EmptyingFileName, BackupFileName); }).has_value());
+  EXPECT_FALSE(Raised([&] { KeepBackup(EmptyingFileName, BackupFileName); }).has_value());
   EXPECT_EQ(ReadFile("TOLVEK.BAK"), "older");
 }
 
