@@ -2,8 +2,9 @@
 //
 // TtyModes finds the terminal whose settings are changed (the input's, else the output's),
 // saves its settings once, before anything changes, and switches it to raw mode: no echo, no
-// line editing, no signals from Ctrl-C, Ctrl-Z or Ctrl-\, no flow control, no output processing,
-// so that every key arrives as bytes. It puts the saved settings back at the end.
+// line editing, no signals from Ctrl-C or Ctrl-\, no flow control, no output processing, so
+// that every key arrives as bytes; only the terminal's suspend character (Ctrl-Z) still stops
+// the program. It puts the saved settings back at the end.
 //
 // TtyInput reads the input and decodes it into PC key texts with a KeyDecoder. Its wait blocks
 // in poll, with a short timeout only while a lone ESC is held back; a wait reads what its poll
