@@ -1,9 +1,7 @@
 #include "terminal/LineTerminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include "terminal/Cp437.h"
 #include "terminal/KeyDecoder.h"
 #include "terminal/TerminalSignals.h"
+#include "terminal/TtyInput.h"
 
 namespace tolvek {
 namespace {
@@ -75,11 +74,6 @@ void UninstallHandlers() {
     sigaction(signal, &previousActions[signal], nullptr);
     installed[signal] = false;
   }
-}
-
-bool LocaleIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
 }
 
 void DrainWake() {

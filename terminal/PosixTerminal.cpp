@@ -1,8 +1,6 @@
 #include "terminal/PosixTerminal.h"
 
-#include <langinfo.h>
 #include <poll.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,11 +15,6 @@
 
 namespace tolvek {
 namespace {
-
-bool LocaleIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-}
 
 // Whether erasing (EL, ECH, ED) fills with the current background. GNU screen does not unless
 // configured to; tmux, which also says "screen", does. Inside screen (STY is set in each of its

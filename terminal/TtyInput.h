@@ -39,6 +39,9 @@ struct WindowSize {
 std::optional<WindowSize> WindowSizeOf(int fd);
 // Makes fd blocking again where someone left it non-blocking.
 void ClearNonBlocking(int fd);
+// Whether the locale's character set (LC_CTYPE, as main set it) is UTF-8: glyphs go out as
+// UTF-8 then, as ASCII stand-ins otherwise.
+bool LocaleIsUtf8();
 
 class TtyModes {
  public:
