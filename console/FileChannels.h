@@ -44,6 +44,8 @@ class FileChannels {
   // The messages for an operating system error number, as the report shows them.
   enum class Operation { OpenForOutput, OpenForAppend, Write };
   static Text MessageForError(Operation operation, int errorNumber);
+  // The same for a Windows error code (GetLastError), which is where the reasons come from there.
+  static Text MessageForWindowsError(Operation operation, unsigned long error);
 
  private:
   struct Channel {

@@ -1,12 +1,30 @@
 // tolvek: the application generator. Takes no arguments; runs on the terminal it is started in.
+#ifdef _WIN32
+#include "terminal/WindowsConsole.h"
+#else
 #include <unistd.h>
+
+#include "terminal/PosixTerminal.h"
+#endif
 
 #include <clocale>
 
-#include "terminal/PosixTerminal.h"
 #include "console/TextConsole.h"
 #include "driver/Driver.h"
 
+#ifdef _WIN32
+int main() {
+  int status = 0;
+  {
+    tolvek::WindowsConsole console;
+    tolvek::TextConsole text(console);
+    status = text.Run([&text] { tolvek::RunApplication(text); });
+    // Ctrl-C while the window was too small: ended as a break ends a command.
+    if (console.BrokenAtNotice()) status = 130;
+  }
+  return status;
+}
+#else
 int main() {
   // The locale's character set decides how the screen is drawn: UTF-8 glyphs, or ASCII
   // stand-ins. Nothing else here depends on the locale, so only LC_CTYPE is loaded.
@@ -24,3 +42,4 @@ int main() {
   if (signal != 0) tolvek::PosixTerminal::ExitBySignal(signal);
   return status;
 }
+#endif

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# An applicant at a real terminal: runs a tolvek command in a detached 80x25 tmux pane in an
+# empty directory and goes through the introduction, Personal Info, the Artist form and Quit,
+# waiting for each screen before the next keys. Leaves in the directory TOLVEK.APP, the exit
+# status (STATUS) and the pane's text at each step (SCREEN-<step>.txt).
+#
+# Usage: scripts/tmux-applicant.sh DIRECTORY COMMAND...
+#   The command runs in DIRECTORY (created empty). Exit status 0 when every screen came.
+set -uo pipefail
+dir=$1
+shift
+rm -rf "$dir" && mkdir -p "$dir" || exit 2
+dir=$(cd "$dir" && pwd)
+session="tolvek-applicant-$$"
+command=$(printf '%q ' "$@")
+
+cleanup() { tmux kill-session -t "$session" 2>/dev/null; }
+trap cleanup EXIT
+
+tmux -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+  "cd $(printf '%q' "$dir") && $command; echo \$? > STATUS; sleep 60" || exit 2
+tmux set-option -t "$session" status off >/dev/null
+
+screen() { tmux capture-pane -p -t "$session"; }
+# wait_for STEP TEXT: until the pane shows TEXT (20 s at most); keeps the pane's text.
+wait_for() {
+  local step=$1 text=$2 tries
+  for ((tries = 0; tries < 200; ++tries)); do
+    if screen | grep -qF -- "$text"; then
+      screen > "$dir/SCREEN-$step.txt"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "tmux-applicant: no \"$text\" at step $step; the pane shows:" >&2
+  screen >&2
+  exit 1
+}
+keys() { tmux send-keys -t "$session" "$@"; }
+typed() { tmux send-keys -t "$session" -l -- "$1"; }
+answer() {
+  local a
+  for a in "$@"; do
+    typed "$a"
+    keys Enter
+  done
+}
+
+wait_for 1-menu "Available Applications"
+keys Enter
+wait_for 2-introduction "Press any key to continue: "
+keys Space
+wait_for 3-menu-read "Introduction               Yes          Yes"
+keys Down Enter
+wait_for 4-personal "Personal Info"
+answer "Müller" "mueller@example.org" "Österreich" "7" "Ostra and Tomé" "Tolvek" "none" "12-24-2026"
+wait_for 5-personal-done "Are all of the above entries correct (Y/N): "
+answer Y
+wait_for 6-menu-personal "Personal Info              Yes          Yes"
+keys Down Down Down Enter
+wait_for 7-artist "Artists Info"
+answer "ANSI ░▒▓ blocks" "8 years" "yes" "x"
+wait_for 8-artist-done "Are all of the above entries correct (Y/N): "
+answer Y
+wait_for 9-menu-artist "Artist                   No          Yes"
+keys Down Down Down Down Down Down Down Enter
+wait_for 10-exit "Thank for for your interest in Tolvek!"
+for ((tries = 0; tries < 100; ++tries)); do
+  [ -s "$dir/STATUS" ] && break
+  sleep 0.1
+done
+[ -s "$dir/STATUS" ] || { echo "tmux-applicant: the program did not end" >&2; exit 1; }
+exit 0
