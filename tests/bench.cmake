@@ -1,5 +1,8 @@
 # The benchmark's own checking code: the emulator screen it compares, and the scripted session
 # with the program's grid for each step. (The benchmark itself is not run by the tests.)
+if(WIN32)
+  return()  # libvterm and the pty are POSIX's
+endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BENCH_VTERM REQUIRED IMPORTED_TARGET vterm)
 

@@ -47,7 +47,9 @@ class AppFile : public InTempDir {
 
 TEST_F(AppFile, TheThreeSpellingsNameOneFileInCapitalsAndLeaveALowerCaseNameAlone) {
   WriteFile("TOLVEK.APP", "an earlier application\r\n");
+#ifndef _WIN32  // a second file whose name differs only in case needs a case-sensitive file system
   WriteFile("tolvek.app", "a different file");
+#endif
   EXPECT_EQ(Run([&] {
               EmptyApplicationFile(console);  // "Tolvek.app"
               AppendFormBlock(console, {std::nullopt, "Title", {{"Label : ", "answer"}}});  // "Tolvek.App"
@@ -56,9 +58,13 @@ TEST_F(AppFile, TheThreeSpellingsNameOneFileInCapitalsAndLeaveALowerCaseNameAlon
             }),
             0);
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
+#ifdef _WIN32
+  EXPECT_EQ(names, (std::set<std::string>{"TOLVEK.APP"}));
+#else
   EXPECT_EQ(names, (std::set<std::string>{"TOLVEK.APP", "tolvek.app"}));
   EXPECT_EQ(ReadFile("tolvek.app"), "a different file");
+#endif
   EXPECT_EQ(ReadFile("TOLVEK.APP"),
             FileLines({"", "Title", Rule, "Label :       answer", Rule, "",
                        "Tolvek '97 Application Generator \xFE Coded by Marlquin [Tolvek '97]"}));
