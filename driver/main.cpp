@@ -1,4 +1,5 @@
-// tolvek: the application generator. Takes no arguments; runs on the terminal it is started in.
+// tolvek: the application generator. Runs on the terminal it is started in; its few arguments
+// (driver/CommandLine.h) answer without starting the screens.
 #ifdef _WIN32
 #include "terminal/WindowsConsole.h"
 #else
@@ -8,24 +9,54 @@
 #endif
 
 #include <clocale>
+#include <cstdio>
 
 #include "console/TextConsole.h"
+#include "driver/CommandLine.h"
 #include "driver/Driver.h"
 
+namespace {
+
+void Write(std::FILE* stream, const std::string& text) {
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// Keys from the terminal but the screens into a file or a pipe: the user would see nothing and
+// type blind, and the file would fill with escape sequences. A script redirects both.
 #ifdef _WIN32
-int main() {
+bool OutputLeavesTheTerminal() { return tolvek::WindowsConsole::OutputLeavesTheConsole(); }
+#else
+bool OutputLeavesTheTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) != 1; }
+#endif
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const tolvek::CommandLine commandLine = tolvek::ParseCommandLine(argc, argv);
+  if (commandLine.action != tolvek::CommandLine::Action::Run) {
+    const tolvek::CommandLineAnswer answer = tolvek::AnswerCommandLine(commandLine);
+    Write(stdout, answer.standardOutput);
+    Write(stderr, answer.standardError);
+    return std::fflush(stdout) == 0 ? answer.exitStatus : 1;
+  }
+  if (OutputLeavesTheTerminal()) {
+    Write(stderr,
+          "tolvek: standard output is not a terminal; run tolvek in a terminal window without "
+          "redirecting its output\n");
+    return tolvek::UsageExitStatus;
+  }
+
+#ifdef _WIN32
   int status = 0;
   {
-    tolvek::WindowsConsole console;
-    tolvek::TextConsole text(console);
-    status = text.Run([&text] { tolvek::RunApplication(text); });
+    tolvek::WindowsConsole terminal;
+    tolvek::TextConsole console(terminal);
+    status = console.Run([&console] { tolvek::RunApplication(console); });
     // Ctrl-C while the window was too small: ended as a break ends a command.
-    if (console.BrokenAtNotice()) status = 130;
+    if (terminal.BrokenAtNotice()) status = 130;
   }
   return status;
-}
 #else
-int main() {
   // The locale's character set decides how the screen is drawn: UTF-8 glyphs, or ASCII
   // stand-ins. Nothing else here depends on the locale, so only LC_CTYPE is loaded.
   std::setlocale(LC_CTYPE, "");
@@ -41,5 +72,5 @@ int main() {
   // that signal would have, so the shell sees 128 + its number.
   if (signal != 0) tolvek::PosixTerminal::ExitBySignal(signal);
   return status;
-}
 #endif
+}

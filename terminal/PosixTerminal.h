@@ -1,17 +1,18 @@
-// The console device of a real terminal, on termios and poll (no curses).
+// The console device of a real terminal, on termios and poll (no curses): the glue between the
+// console and the pieces of the backend.
 //
-// Keys: the terminal is put in raw mode (no echo, no line editing, no signals from Ctrl-C,
-// Ctrl-Z or Ctrl-\, no flow control), so every key arrives as bytes; the KeyDecoder turns them
-// into PC key texts. Waits block in poll, with a short timeout only while a lone ESC is held back;
-// a wait reads what its poll found, so that the look for keys after it needs no system call.
-//
-// Screen: the TerminalRenderer sends only what changed, in one write per frame, when the program
+// TtyModes (TtyInput.h) puts the terminal in raw mode and back; TtyInput reads and decodes the
+// keys and does the waits; the TerminalRenderer makes every byte sent to the terminal; the
+// handlers of TerminalSignals.h flag the signals and restore the terminal from a handler. This
+// class decides what goes out when: only what changed, in one write per frame, when the program
 // is about to wait (Present) and when it ends (Close). REP is used only where the terminal was
-// seen to repeat both an ASCII letter and a box-drawing glyph: asked at the start with a cursor
-// position query, whose answer the first frame waits for briefly (RepeatAnswerWait).
+// seen to repeat both an ASCII letter and a box-drawing glyph: asked at the start, whose answer
+// the first frame waits for briefly (RepeatAnswerWait).
 //
 // The terminal always comes back as it was found: the termios settings are saved once, before
 // anything is changed, and restored on every way out, from the normal end to a fatal signal.
+// After each frame the renderer's restore bytes for a signal handler are published anew where
+// the cursor moved.
 //
 // Signals:
 // - SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGINT: the next wait (or drawing) throws TerminalGone,
@@ -24,9 +25,7 @@
 //   mode back and redraws the whole screen.
 // - SIGWINCH: the whole screen is redrawn, by the wait itself if nobody presents (the report's
 //   last key wait). A window smaller than 80x25 shows a notice of the size needed instead of the
-//   grid; keys typed meanwhile are read but held, since they would act unseen, and handed out in
-//   order once the window is big enough again. Only Ctrl-C goes at once, so that a break still
-//   works; the keys held before it are dropped with it.
+//   grid; keys typed meanwhile are held (see TtyInput) until the window is big enough again.
 // A signal that was ignored when the program started (nohup) stays ignored.
 //
 // Redirection: when the standard input is not a terminal, keys are read from it as the same
@@ -35,16 +34,14 @@
 // same escape stream is written to it. No termios call touches a redirected stream.
 #pragma once
 
-#include <termios.h>
-
 #include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
 
 #include "console/ConsoleDevice.h"
-#include "terminal/KeyDecoder.h"
 #include "terminal/TerminalRenderer.h"
+#include "terminal/TtyInput.h"
 
 namespace tolvek {
 
@@ -70,35 +67,25 @@ class PosixTerminal : public ConsoleDevice {
   [[noreturn]] static void ExitBySignal(int signal);
 
   // How long a lone ESC is held back before it counts as the Esc key.
-  static constexpr std::chrono::milliseconds EscWait{50};
+  static constexpr std::chrono::milliseconds EscWait = TtyInput::EscWait;
   // How long the first frame waits for the terminal to say whether it repeats glyphs.
   static constexpr std::chrono::milliseconds RepeatAnswerWait{100};
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using Clock = TtyInput::Clock;
 
-  void EnterRawMode();
-  // Asks the terminal whether it repeats glyphs with REP: two glyphs each followed by a REP of
-  // one, then a cursor position query (the answer's column is 5 only when both were repeated).
+  // Asks the terminal whether it repeats glyphs with REP (TerminalRenderer::RepeatQuestion).
   void AskRepeat();
   // Waits for that answer until RepeatAnswerWait after the question, reading keys meanwhile.
   void AwaitRepeatAnswer();
-  void TakeCursorReport();
+  // Acts on what the input's last read brought besides keys: the answer, refused characters.
+  void TakeInputNews();
+  void TakeCursorReports();
   // Acts on the signals that arrived (flags only, no system call); throws TerminalGone for an
   // ending signal. After a resize or a resume the whole screen is wanted again (redrawWanted_).
   void HandleSignals();
-  void DrainWakePipe();
   void UpdateWindowSize();
   bool WindowTooSmall() const;
-  // Reads and decodes what the input holds now, without blocking, into pending_.
-  void ReadInput();
-  void FlushLoneEscape(bool force);
-  void TakeRefusals();
-  // Moves the keys that may be handed out from pending_ to keys; false when none.
-  bool Deliver(std::deque<Text>& keys);
-  bool KeysToDeliver() const;
-  bool HoldingForWindow() const;
-  bool InputPaused() const;
   void Redraw();
   bool WriteOut(const std::string& bytes);
   std::string Draw(const ScreenGrid& grid, const CursorView& cursor);
@@ -106,22 +93,13 @@ class PosixTerminal : public ConsoleDevice {
 
   int in_;
   int out_;
-  bool inputIsTerminal_;
-  bool outputIsTerminal_;
-  int termiosFd_ = -1;  // the terminal whose settings are changed (input, else output), or -1
-  termios saved_{};
-  termios raw_{};
-  KeyDecoder decoder_;
+  TtyModes modes_;
+  TtyInput input_;
   TerminalRenderer renderer_;
-  std::deque<Text> pending_;    // keys read and decoded, not yet handed out
-  bool inputReadable_ = false;  // a poll has just found input to read
-  bool justRead_ = false;       // a wait has just read the input
   bool redrawWanted_ = false;   // the whole screen must be drawn again
   ScreenGrid shownGrid_;        // the last frame presented, for drawing it again
   CursorView shownCursor_;
   bool presented_ = false;
-  Clock::time_point lastByte_{};
-  bool inputEnded_ = false;
   bool outputGone_ = false;
   bool closed_ = false;
   int rows_ = ScreenRows;

@@ -220,12 +220,64 @@ std::vector<TerminalRenderer::Pen> TerminalRenderer::PassPens(const ScreenGrid& 
 }
 
 std::string TerminalRenderer::Restore(int row, int column) {
-  std::string out = "\x1b[0m";  // SGR 0: the terminal's own colours
-  MoveTo(out, row, std::clamp(column, 1, ScreenColumns));
-  if (shapeSent_) out += ShapeReset();
-  out += "\x1b[?25h";
+  std::string move;
+  MoveTo(move, row, std::clamp(column, 1, ScreenColumns));
+  std::string out = RestoreWith(move);
   Invalidate();
   shapeSent_ = false;
+  return out;
+}
+
+std::string TerminalRenderer::RestoreWith(const std::string& move) const {
+  std::string out = "\x1b[0m";  // SGR 0: the terminal's own colours
+  out += move;
+  if (shapeSent_) out += ShapeReset();
+  out += "\x1b[?25h";  // DECTCEM on
+  return out;
+}
+
+TerminalRenderer::HandlerRestore TerminalRenderer::HandlerRestores(const CursorView* cursor) const {
+  if (cursor == nullptr) return {RestoreWith({}), RestoreWith({})};
+  // CUP with both parameters, whatever the cursor's place now.
+  const std::string place =
+      "\x1b[" + Number(cursor->row) + ";" + Number(std::clamp(cursor->column, 1, ScreenColumns)) + "H";
+  return {RestoreWith(place), RestoreWith("\x1b[" + Number(ScreenRows) + "H\r\n")};
+}
+
+std::string TerminalRenderer::RepeatQuestion() const {
+  std::string question = "\x1b[?25l\x1b[?6l\x1b[" + Number(RepeatQuestionRow) + "Hx\x1b[b";
+  AppendGlyph(question, 0xC4);  // the box-drawing horizontal line
+  question += "\x1b[b\x1b[6n\x1b[" + Number(RepeatQuestionRow) + "H\x1b[4X";
+  return question;
+}
+
+std::string TerminalRenderer::SizeNotice(int columns, int rows) {
+  Invalidate();
+  auto fitted = [columns](std::string line, const char* shorter) {
+    if (static_cast<int>(line.size()) > columns) line = shorter;
+    if (static_cast<int>(line.size()) > columns) line.resize(static_cast<std::size_t>(columns));
+    return line;
+  };
+  std::string notice = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J" +
+                       fitted("Please make the window at least 80x25; it is " + Number(columns) + "x" + Number(rows) + ".",
+                              "Need 80x25");
+  if (rows >= 2) notice += "\x1b[2H" + fitted("Keys typed meanwhile wait until then.", "Keys wait.");
+  return notice;
+}
+
+std::string TerminalRenderer::PlainText(const ScreenGrid& grid) {
+  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  int lastRow = 0;
+  for (int r = 1; r <= ScreenRows; ++r)
+    if (grid.RowText(r).find_first_not_of(' ') != Text::npos) lastRow = r;
+  for (int r = 1; r <= lastRow; ++r) {
+    Text row = grid.RowText(r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    for (char c : row) AppendGlyph(out, static_cast<std::uint8_t>(c));
+    out += "\r\n";
+  }
+  out += "\x1b[?25h";
+  Invalidate();
   return out;
 }
 

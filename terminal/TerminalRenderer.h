@@ -1,4 +1,6 @@
-// Turns the console's grid into the bytes that bring a terminal in line with it.
+// Turns the console's grid into the bytes that bring a terminal in line with it, and makes every
+// other byte string the backend sends: the REP question, the notice of a window too small, the
+// plain text left in one at the end, the restore, and the restore bytes for a signal handler.
 //
 // A pure class: grid in, bytes out, no file descriptor. It remembers what the terminal shows
 // (cells, colours, cursor position, visibility and shape) and sends only what changed, with
@@ -68,10 +70,40 @@ class TerminalRenderer {
   // in the terminal's own shape. Afterwards everything counts as unknown.
   std::string Restore(int row, int column);
 
+  // BEL, which the device sends at most once per frame, before it.
+  static constexpr char Bell = '\a';
+
   // True once a cursor shape has been sent, so the exit must reset it.
   bool ShapeChanged() const { return shapeSent_; }
-  // The sequence that gives the cursor back its own shape.
-  std::string ShapeReset() const;
+
+  // What a signal handler writes to give the terminal back, made ahead, since a handler may not
+  // build it: as Restore, but with an absolute move, as the handler may break into a frame.
+  // onEnd puts the cursor at the cursor's place, onStop below the grid, where the shell's prompt
+  // goes. Before the first frame (no cursor) neither moves the cursor.
+  struct HandlerRestore {
+    std::string onEnd;
+    std::string onStop;
+  };
+  HandlerRestore HandlerRestores(const CursorView* cursor) const;
+
+  // The question whether the terminal repeats glyphs with REP, asked once before the first frame:
+  // at row RepeatQuestionRow with the cursor hidden (and origin mode off, so that the row is the
+  // screen's), "x", REP, a box-drawing glyph, REP, a cursor position query, then the four cells
+  // erased again. The answer's column is RepeatAnswerColumn only when both glyphs were repeated
+  // (tmux repeats only ASCII, many terminals neither). The first frame clears the screen anyway.
+  std::string RepeatQuestion() const;
+  static constexpr int RepeatQuestionRow = 2;
+  static constexpr int RepeatAnswerColumn = 5;
+
+  // What stands in for the grid while the window (columns x rows) is too small for it: a notice
+  // of the size needed, each line in its shortest form where the window is narrow, cut at its
+  // edge at the last. Afterwards the terminal's contents count as unknown.
+  std::string SizeNotice(int columns, int rows);
+
+  // The grid's text as plain lines from the top of a cleared screen, up to its last row that is
+  // not blank, each without its trailing blanks: what a program ending in too small a window
+  // leaves on the screen. The colours are reset and the cursor shown below the text.
+  std::string PlainText(const ScreenGrid& grid);
 
  private:
   // The order in which the changed cells of a frame are visited. Each is tried on a copy of
@@ -120,6 +152,11 @@ class TerminalRenderer {
   std::string VerticalMove(int row) const;
   std::string RewriteMove(int column) const;
   void AppendGlyph(std::string& out, std::uint8_t code) const;
+  // The colours reset, the move given, the cursor's own shape where it was changed, and the
+  // cursor shown: what every way out sends.
+  std::string RestoreWith(const std::string& move) const;
+  // The sequence that gives the cursor back its own shape.
+  std::string ShapeReset() const;
   bool Looks(const Cell& shown, const Cell& wanted) const;
   // True when the terminal's row looks as the grid's; it then takes the grid's blanks as they are.
   bool RowLooksSame(const ScreenGrid& grid, int row);

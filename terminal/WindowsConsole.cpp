@@ -119,6 +119,11 @@ WindowsConsole::WindowsConsole()
   if (outputIsConsole_) UpdateWindow();
 }
 
+bool WindowsConsole::OutputLeavesTheConsole() {
+  DWORD mode = 0;
+  return IsConsole(GetStdHandle(STD_INPUT_HANDLE), mode) && !IsConsole(GetStdHandle(STD_OUTPUT_HANDLE), mode);
+}
+
 WindowsConsole::~WindowsConsole() {
   if (closed_) return;
   // Left without Close (an exception escaped): give the console back all the same.

@@ -56,6 +56,9 @@ class WindowsConsole : public ConsoleDevice {
   void Pause(int milliseconds) override;
   void Close(const ScreenGrid& grid, const CursorView& cursor) override;
 
+  // True when the keys come from the console but the standard output is not the console.
+  static bool OutputLeavesTheConsole();
+
   // True when Ctrl-C ended the program while the window was too small for the grid.
   bool BrokenAtNotice() const { return brokenAtNotice_; }
 

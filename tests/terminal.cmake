@@ -1,5 +1,5 @@
-# The terminal backend: key decoder, renderer (replayed through libvterm), the POSIX device, the
-# Windows console's key events and cells.
+# The terminal backend: key decoder, renderer (replayed through libvterm), the POSIX device with its
+# tty input and signal handlers (on a pseudo-terminal), the Windows console's key events and cells.
 if(WIN32)
   tolvek_test(terminal_tests
     SOURCES unit/KeyDecoderTest.cpp unit/WindowsConsoleModelTest.cpp
@@ -15,12 +15,16 @@ tolvek_test(terminal_tests
     unit/WindowsConsoleModelTest.cpp
   LIBS tolvek_terminal PkgConfig::VTERM util Threads::Threads)
 
-# The device compiles without a warning when optimised: g++ 12 once warned falsely there
-# (-Wrestrict) at -O3 only.
-foreach(level 2 3)
-  add_test(NAME posix_terminal_compiles_clean_at_O${level}
-    COMMAND ${CMAKE_CXX_COMPILER} -O${level} -std=c++20 -Wall -Wextra -Wpedantic -Werror -I${PROJECT_SOURCE_DIR}
-      -c ${PROJECT_SOURCE_DIR}/terminal/PosixTerminal.cpp -o ${CMAKE_CURRENT_BINARY_DIR}/PosixTerminal-O${level}.o)
+# The device's files and the renderer compile without a warning when optimised: g++ 12 once
+# warned falsely in PosixTerminal.cpp (-Wrestrict) at -O3 only.
+foreach(file PosixTerminal TtyInput TerminalSignals TerminalRenderer)
+  string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" name ${file})
+  string(TOLOWER ${name} name)
+  foreach(level 2 3)
+    add_test(NAME ${name}_compiles_clean_at_O${level}
+      COMMAND ${CMAKE_CXX_COMPILER} -O${level} -std=c++20 -Wall -Wextra -Wpedantic -Werror -I${PROJECT_SOURCE_DIR}
+        -c ${PROJECT_SOURCE_DIR}/terminal/${file}.cpp -o ${CMAKE_CURRENT_BINARY_DIR}/${file}-O${level}.o)
+  endforeach()
 endforeach()
 
 # The backend in the real program, on the end-to-end session of tests/e2e (e2e.cmake).

@@ -73,8 +73,13 @@ void DefaultSignals() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// The file that standard output or error goes to instead of the terminal, opened in the child.
+int CaptureFile(const std::string& captureDir, const char* name) {
+  return open((captureDir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+}
+
 [[noreturn]] void RunJob(int terminal, int input, const SessionOptions& options, const std::string& dir,
-                         std::vector<char*>& argv, std::vector<char*>& env) {
+                         const std::string& captureDir, std::vector<char*>& argv, std::vector<char*>& env) {
   setpgid(0, 0);
   tcsetpgrp(terminal, getpid());
   DefaultSignals();
@@ -84,8 +89,8 @@ void DefaultSignals() {
     signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing
   }
   dup2(input, STDIN_FILENO);
-  dup2(terminal, STDOUT_FILENO);
-  dup2(terminal, STDERR_FILENO);
+  dup2(options.standardOutputToFile ? CaptureFile(captureDir, "stdout") : terminal, STDOUT_FILENO);
+  dup2(options.standardErrorToFile ? CaptureFile(captureDir, "stderr") : terminal, STDERR_FILENO);
   close_range(3, ~0U, 0);
   if (chdir(dir.c_str()) != 0) _exit(126);
   execve(argv[0], argv.data(), env.data());
@@ -93,7 +98,8 @@ void DefaultSignals() {
 }
 
 [[noreturn]] void RunShell(int terminal, int input, int reportPid, const SessionOptions& options,
-                           const std::string& dir, std::vector<char*>& argv, std::vector<char*>& env) {
+                           const std::string& dir, const std::string& captureDir, std::vector<char*>& argv,
+                           std::vector<char*>& env) {
   setsid();
   ioctl(terminal, TIOCSCTTY, 0);
   // Like an interactive shell: not stopped by its own terminal, not stopped by Ctrl-Z.
@@ -102,7 +108,7 @@ void DefaultSignals() {
   signal(SIGTSTP, SIG_IGN);
   const pid_t job = fork();
   if (job < 0) _exit(125);
-  if (job == 0) RunJob(terminal, input, options, dir, argv, env);
+  if (job == 0) RunJob(terminal, input, options, dir, captureDir, argv, env);
   setpgid(job, job);
   tcsetpgrp(terminal, job);
   shellJob = job;
@@ -160,6 +166,11 @@ VtermSession::VtermSession(SessionOptions options) : options_(std::move(options)
   std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   dir_ = pattern;
+  if (options_.standardOutputToFile || options_.standardErrorToFile) {
+    std::string capture = (std::filesystem::temp_directory_path() / "tolvek-e2e-out-XXXXXX").string();
+    if (mkdtemp(capture.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    captureDir_ = capture;
+  }
 
   vt_ = vterm_new(options_.rows, options_.columns);
   vterm_set_utf8(vt_, 1);
@@ -183,6 +194,7 @@ VtermSession::~VtermSession() {
   if (vt_ != nullptr) vterm_free(vt_);
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
+  if (!captureDir_.empty()) std::filesystem::remove_all(captureDir_, ignored);
 }
 
 void VtermSession::Start(const std::vector<std::string>& argvIn) {
@@ -219,7 +231,7 @@ void VtermSession::Start(const std::vector<std::string>& argvIn) {
     close(master_);
     close(report[0]);
     if (inputPipe[1] >= 0) close(inputPipe[1]);
-    RunShell(slave_, input, report[1], options_, dir_.string(), argv, env);
+    RunShell(slave_, input, report[1], options_, dir_.string(), captureDir_.string(), argv, env);
   }
   close(report[1]);
   if (inputPipe[0] >= 0) close(inputPipe[0]);
@@ -509,5 +521,18 @@ std::optional<std::string> VtermSession::FileBytes(const std::string& name) cons
   bytes << file.rdbuf();
   return bytes.str();
 }
+
+namespace {
+std::string CapturedBytes(const std::filesystem::path& captureDir, const char* name) {
+  if (captureDir.empty()) return "";
+  std::ifstream file(captureDir / name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+}  // namespace
+
+std::string VtermSession::StandardOutput() const { return CapturedBytes(captureDir_, "stdout"); }
+std::string VtermSession::StandardError() const { return CapturedBytes(captureDir_, "stderr"); }
 
 }  // namespace tolvek::e2e

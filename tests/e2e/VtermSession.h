@@ -78,6 +78,11 @@ struct SessionOptions {
   // The terminal repeats glyphs on REP (CSI n b), as libvterm does; when false it ignores REP, as
   // the Linux console and GNU screen do (the sequences are dropped before the emulator sees them).
   bool terminalRepeats = true;
+  // The program's standard output, or its standard error, goes to a file instead of the terminal
+  // (as with tolvek > out.txt); the file lies outside Dir() and is read with StandardOutput() or
+  // StandardError().
+  bool standardOutputToFile = false;
+  bool standardErrorToFile = false;
   // The terminal answers the program's queries (cursor position reports and the like), after
   // this delay: a slow link, or a terminal far away.
   bool answersQueries = true;
@@ -165,6 +170,9 @@ class VtermSession {
 
   // Bytes of a file in Dir(); nullopt when it does not exist.
   std::optional<std::string> FileBytes(const std::string& name = "TOLVEK.APP") const;
+  // What the program wrote to its standard output or error, when that went to a file.
+  std::string StandardOutput() const;
+  std::string StandardError() const;
 
  private:
   struct Callbacks;  // libvterm's callbacks into this session
@@ -172,6 +180,7 @@ class VtermSession {
 
   SessionOptions options_;
   std::filesystem::path dir_;
+  std::filesystem::path captureDir_;  // the files of standard output and error, when redirected
   int master_ = -1;
   int slave_ = -1;
   int inputPipe_ = -1;

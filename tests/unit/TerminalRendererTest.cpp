@@ -31,6 +31,24 @@ class Emulator {
   Emulator& operator=(const Emulator&) = delete;
 
   void Write(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  // What the emulator has answered (to a cursor position query) since the last call.
+  std::string Answer() {
+    char buffer[256];
+    const std::size_t n = vterm_output_read(vt_, buffer, sizeof buffer);
+    return std::string(buffer, n);
+  }
+  // The row's text, each glyph as the code page 437 code it shows (ASCII as itself), the rest '?'.
+  std::string RowText(int row) const {
+    std::string text;
+    for (int c = 1; c <= columns_; ++c) {
+      const uint32_t ch = CellAt(row, c).chars[0];
+      char code = ch == 0 ? ' ' : ch < 0x80 ? static_cast<char>(ch) : '?';
+      for (int k = 0x80; k < 0x100; ++k)
+        if (Cp437ToUnicode(static_cast<std::uint8_t>(k)) == ch) code = static_cast<char>(k);
+      text += code;
+    }
+    return text;
+  }
 
   VTermScreenCell CellAt(int row, int column) const {
     VTermScreenCell cell{};
@@ -68,6 +86,10 @@ std::string CodePoint(uint32_t cp) {
 }
 
 int PaletteIndex(int pcColour) { return pcColour < 8 ? AnsiColour(pcColour) : 8 + AnsiColour(pcColour - 8); }
+
+bool HasDefaultColours(VTermScreenCell cell) {
+  return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+}
 
 bool IsIndexed(const VTermColor& colour, int index) {
   return VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx == index;
@@ -537,6 +559,141 @@ TEST(TerminalRendererTest, ShapeIsNotResetWhenItWasNeverChanged) {
   ScreenGrid grid;
   renderer.Frame(grid, CursorView{});
   EXPECT_EQ(renderer.Restore(1, 1).find(" q"), std::string::npos);
+}
+
+// The bytes a signal handler writes, replayed after a frame cut off at any point: the colours are
+// the terminal's own, the cursor is shown at its place (column 81 after a full field is 80) in
+// the terminal's own shape, or below the grid on a stop.
+TEST(TerminalRendererTest, HandlerRestoresGiveTheTerminalBackFromTheMiddleOfAFrame) {
+  TerminalRenderer renderer;
+  const auto early = renderer.HandlerRestores(nullptr);
+  {
+    Emulator emulator;
+    emulator.Write("\x1b[?25l\x1b[31;44m\x1b[7;9H");
+    emulator.Write(early.onEnd);
+    EXPECT_TRUE(emulator.cursorVisible);
+    EXPECT_EQ(emulator.Cursor().row, 6);  // no frame yet: the cursor stays where it is
+    emulator.Write("z");
+    EXPECT_TRUE(HasDefaultColours(emulator.CellAt(7, 9)));
+    EXPECT_EQ(early.onStop, early.onEnd);
+  }
+  ScreenGrid grid;
+  Framed(grid);
+  const std::string frame = renderer.Frame(grid, CursorView{true, CursorShape::Underline, 5, 12});
+  struct Place {
+    int row, column, shownColumn;
+  };
+  for (const Place place : {Place{5, 12, 12}, Place{1, 1, 1}, Place{25, 81, 80}, Place{23, 80, 80}}) {
+    const CursorView at{true, CursorShape::Block, place.row, place.column};
+    const auto restores = renderer.HandlerRestores(&at);
+    for (std::size_t cut : {frame.size(), frame.size() / 2, std::size_t{7}}) {
+      SCOPED_TRACE(std::to_string(place.row) + "," + std::to_string(place.column) + " cut at " + std::to_string(cut));
+      Emulator end;
+      end.Write(frame.substr(0, cut));
+      end.Write(restores.onEnd);
+      EXPECT_TRUE(end.cursorVisible);
+      EXPECT_EQ(end.cursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);  // DECSCUSR 0: the terminal's own
+      EXPECT_EQ(end.Cursor().row, place.row - 1);
+      EXPECT_EQ(end.Cursor().col, place.shownColumn - 1);
+      Emulator stop;
+      stop.Write(frame.substr(0, cut));
+      stop.Write(restores.onStop);
+      EXPECT_TRUE(stop.cursorVisible);
+      EXPECT_EQ(stop.cursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);
+      EXPECT_EQ(stop.Cursor().row, ScreenRows - 1);  // row 25 and a new line: the grid scrolled up
+      EXPECT_EQ(stop.Cursor().col, 0);
+      stop.Write("z");
+      EXPECT_TRUE(HasDefaultColours(stop.CellAt(25, 1)));
+    }
+  }
+}
+
+// A terminal that repeats glyphs answers the question at column 5, one that repeats none at
+// column 3; either way the four cells are blank again and the cursor hidden for the first frame.
+TEST(TerminalRendererTest, RepeatQuestionAsksForBothKindsOfGlyph) {
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
+    RendererOptions options;
+    options.utf8 = utf8;
+    const std::string question = TerminalRenderer(options).RepeatQuestion();
+    for (char c : question) ASSERT_TRUE(utf8 || static_cast<unsigned char>(c) < 0x80);
+    Emulator emulator;
+    emulator.Write(question);
+    EXPECT_EQ(emulator.Answer(), "\x1b[" + std::to_string(TerminalRenderer::RepeatQuestionRow) + ";" +
+                                     std::to_string(TerminalRenderer::RepeatAnswerColumn) + "R");
+    EXPECT_FALSE(emulator.cursorVisible);
+    EXPECT_EQ(emulator.RowText(TerminalRenderer::RepeatQuestionRow), Text(80, ' '));
+    // Without REP the glyphs stand once each: column 3.
+    std::string ignored = question;
+    for (std::size_t at; (at = ignored.find("\x1b[b")) != std::string::npos;) ignored.erase(at, 3);
+    Emulator plain;
+    plain.Write(ignored);
+    EXPECT_EQ(plain.Answer(), "\x1b[2;3R");
+  }
+}
+
+TEST(TerminalRendererTest, SizeNoticeFitsTheWindowAndTheNextFrameDrawsEverything) {
+  struct Case {
+    int columns, rows;
+    const char* first;
+    const char* second;  // nullptr: one row only
+  };
+  const Case cases[] = {
+      {79, 25, "Please make the window at least 80x25; it is 79x25.", "Keys typed meanwhile wait until then."},
+      {80, 24, "Please make the window at least 80x25; it is 80x24.", "Keys typed meanwhile wait until then."},
+      {40, 12, "Need 80x25", "Keys typed meanwhile wait until then."},
+      {20, 3, "Need 80x25", "Keys wait."},
+      {6, 2, "Need 8", "Keys w"},
+      {30, 1, "Need 80x25", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    TerminalRenderer renderer;
+    Emulator emulator;
+    ScreenGrid grid;
+    Framed(grid);
+    emulator.Write(renderer.Frame(grid, CursorView{true, CursorShape::Underline, 3, 3}));
+    emulator.Write(renderer.SizeNotice(c.columns, c.rows));
+    EXPECT_FALSE(emulator.cursorVisible);
+    const std::string first = c.first;
+    EXPECT_EQ(emulator.RowText(1), first + Text(80 - first.size(), ' '));
+    const std::string second = c.second ? c.second : "";
+    EXPECT_EQ(emulator.RowText(2), second + Text(80 - second.size(), ' '));
+    for (int r = 3; r <= ScreenRows; ++r) ASSERT_EQ(emulator.RowText(r), Text(80, ' ')) << r;
+    // The notice left nothing of the grid known: the next frame draws it all again.
+    emulator.Write(renderer.Frame(grid, CursorView{}));
+    EXPECT_TRUE(ShowsGrid(emulator, grid));
+  }
+}
+
+TEST(TerminalRendererTest, PlainTextLeavesTheGridsLinesWithoutColoursOrTrailingBlanks) {
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
+    RendererOptions options;
+    options.utf8 = utf8;
+    TerminalRenderer renderer(options);
+    ScreenGrid grid;
+    Framed(grid);
+    Put(grid, 5, 10, "  Personal Info  ", 15, 1);
+    const std::string bytes = renderer.PlainText(grid);
+    EXPECT_EQ(bytes.find("\x1b[3"), std::string::npos);  // no colour of the grid's
+    EXPECT_EQ(bytes.find(" \r\n"), std::string::npos);   // no trailing blank on any line
+    Emulator emulator;
+    emulator.Write("\x1b[?25l\x1b[44m");
+    emulator.Write(bytes);
+    EXPECT_TRUE(emulator.cursorVisible);
+    EXPECT_EQ(emulator.Cursor().row, 24);  // below the last row with text (row 24, the frame's foot)
+    EXPECT_EQ(emulator.Cursor().col, 0);
+    for (int r = 1; r <= 24; ++r) {
+      std::string want;
+      for (int col = 1; col <= ScreenColumns; ++col) {
+        const std::uint8_t code = grid.At(r, col).code;
+        want += IsBlankGlyph(code) ? ' ' : utf8 ? static_cast<char>(code) : AsciiStandIn(code);
+      }
+      ASSERT_EQ(emulator.RowText(r), want) << r;
+      ASSERT_TRUE(HasDefaultColours(emulator.CellAt(r, 2))) << r;
+    }
+  }
 }
 
 }  // namespace
