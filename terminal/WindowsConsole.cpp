@@ -209,9 +209,14 @@ void WindowsConsole::ReadRedirected() {
   for (int round = 0; round < 16 && !inputEnded_; ++round) {
     DWORD size = sizeof buffer;
     if (inputType_ == FILE_TYPE_PIPE) {
+      // Only a pipe that can be looked into is read here; any other waits in WaitForInput.
+      if (!pipePeekable_) return;
       DWORD available = 0;
       if (!PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr)) {
-        inputEnded_ = true;  // the writer has gone and everything is read
+        if (GetLastError() == ERROR_BROKEN_PIPE)
+          inputEnded_ = true;  // the writer has gone and everything is read
+        else
+          pipePeekable_ = false;  // wine's pipes from the POSIX side, for one
         return;
       }
       if (available == 0) return;
@@ -284,7 +289,7 @@ void WindowsConsole::WaitForInput() {
     WaitForMultipleObjects(2, handles, FALSE, INFINITE);
     return;
   }
-  if (decoder_.Pending()) {
+  if (decoder_.Pending() && (inputType_ != FILE_TYPE_PIPE || pipePeekable_)) {
     const auto left = EscWait - (Clock::now() - lastByte_);
     if (left > Clock::duration::zero())
       WaitForSingleObject(shared.wake,

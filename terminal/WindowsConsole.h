@@ -97,6 +97,7 @@ class WindowsConsole : public ConsoleDevice {
   bool inputIsConsole_ = false;
   bool outputIsConsole_ = false;
   DWORD inputType_ = FILE_TYPE_UNKNOWN;
+  bool pipePeekable_ = true;    // PeekNamedPipe works on the input pipe
   DWORD savedInputMode_ = 0;
   DWORD savedOutputMode_ = 0;
   CONSOLE_SCREEN_BUFFER_INFO savedBuffer_{};
