@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An applicant at a real terminal: runs a tolvek command in a detached 80x25 tmux pane in an
-# empty directory and goes through the introduction, Personal Info, the Artist form and Quit,
-# waiting for each screen before the next keys. Leaves in the directory TOLVEK.APP, the exit
+# empty directory and goes through the introduction, Personal Info, the Artist form (one answer
+# edited with the cursor keys) and Quit, waiting for each screen before the next keys. Leaves in the directory TOLVEK.APP, the exit
 # status (STATUS) and the pane's text at each step (SCREEN-<step>.txt).
 #
 # Usage: scripts/tmux-applicant.sh DIRECTORY COMMAND...
@@ -59,7 +59,13 @@ answer Y
 wait_for 6-menu-personal "Personal Info              Yes          Yes"
 keys Down Down Down Enter
 wait_for 7-artist "Artists Info"
-answer "ANSI ░▒▓ blocks" "8 years" "yes" "x"
+answer "ANSI ░▒▓ blocks" "8 years" "yes"
+# The last answer edited with the cursor and editing keys (F1 does nothing in a field). Not Home
+# and End: wine's console takes tmux's CSI 1~ and CSI 4~ for no key.
+typed "drawn xyz"
+keys Left Left BSpace Left Left Left Left Delete C-Right F1 C-Left Right
+typed "by hand "
+keys Enter
 wait_for 8-artist-done "Are all of the above entries correct (Y/N): "
 answer Y
 wait_for 9-menu-artist "Artist                   No          Yes"
