@@ -153,12 +153,11 @@ void WindowsConsole::UpdateWindow() {
   now.top = info.srWindow.Top;
   now.columns = info.srWindow.Right - info.srWindow.Left + 1;
   now.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  if (now == window_ && drawnValid_) return;
-  if (!(now == window_)) {
-    window_ = now;
-    drawnValid_ = false;
-    noticeShown_ = false;
-  }
+  if (now == window_) return;
+  // A new size or place: everything is drawn anew there.
+  window_ = now;
+  drawnValid_ = false;
+  noticeShown_ = false;
 }
 
 bool WindowsConsole::WindowTooSmall() const {
@@ -278,10 +277,10 @@ void WindowsConsole::ReadWaitingKeys(std::deque<Text>& keys) {
 void WindowsConsole::WaitForInput() {
   TakeControlEvents();
   if (outputIsConsole_) {
-    const Window before = window_;
     UpdateWindow();
-    // A new window: the last frame again at once, whoever is waiting.
-    if (!(before == window_) && presented_) Present(shownGrid_, shownCursor_);
+    // A new window (seen here or among the input's events): the last frame again at once,
+    // whoever is waiting, the report's last key wait included.
+    if (presented_ && !drawnValid_ && !noticeShown_) Present(shownGrid_, shownCursor_);
   }
   if (!pending_.empty() || inputEnded_) return;
   if (inputIsConsole_) {

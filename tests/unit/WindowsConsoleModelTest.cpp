@@ -2,6 +2,8 @@
 // rectangles a frame writes, and the view of a window shorter than the grid.
 #include "terminal/WindowsConsoleModel.h"
 
+#include "terminal/KeyDecoder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -149,6 +151,27 @@ TEST(ConsoleKeys, CharactersTheCodePageLacksAreRefusedAndCounted) {
   repeated.repeatCount = 4;
   KeysOf({repeated}, &refused);
   EXPECT_EQ(refused, 4);
+}
+
+TEST(ConsoleKeys, EveryKeyOfEveryEventIsAPcKey) {
+  // Every virtual-key code with every mix of the modifiers and a spread of characters, pressed
+  // and released: whatever comes out is a key that PollKey may return.
+  const std::uint32_t modifiers[] = {0, Shift, LeftCtrl, LeftAlt, RightAlt, LeftCtrl | LeftAlt, RightAlt | LeftCtrl,
+                                     Shift | LeftCtrl, Shift | LeftAlt, Enhanced, Shift | Enhanced,
+                                     LeftCtrl | Enhanced};
+  const char16_t characters[] = {0, u'a', u'A', 1, 26, 27, 127, u'\u00e9', u'\u2500', u'\u20ac', u'\xd83d', u'\xde00'};
+  ConsoleKeyTranslator translator;
+  std::deque<Text> keys;
+  for (int vk = 0; vk < 256; ++vk)
+    for (std::uint32_t state : modifiers)
+      for (char16_t character : characters)
+        for (bool down : {true, false}) {
+          ConsoleKeyEvent event = Press(static_cast<std::uint16_t>(vk), character, state);
+          event.keyDown = down;
+          translator.Translate(event, keys);
+          for (const Text& key : keys) ASSERT_TRUE(IsPcKeyText(key)) << "vk " << vk << " state " << state;
+          keys.clear();
+        }
 }
 
 TEST(ConsoleCells, AttributeByteAndGlyph) {
