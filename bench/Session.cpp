@@ -7,11 +7,12 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "bench/Cp437.h"
 #include "console/ConsoleDevice.h"
+#include "console/PcKeys.h"
 #include "console/ProgramStop.h"
 #include "console/TextConsole.h"
 #include "driver/Driver.h"
+#include "terminal/Cp437.h"
 
 namespace tolvek::bench {
 
@@ -119,7 +120,7 @@ ScreenState FromGrid(const ScreenGrid& grid, const CursorView& cursor) {
   for (int r = 1; r <= Rows; ++r)
     for (int c = 1; c <= Columns; ++c) {
       const Cell& cell = grid.At(r, c);
-      s.At(r, c) = StateCell{UnicodeFromCp437(cell.code), cell.foreground, cell.background,
+      s.At(r, c) = StateCell{Cp437ToUnicode(cell.code), cell.foreground, cell.background,
                              static_cast<std::uint8_t>(cell.blink ? 1 : 0), 0};
     }
   s.cursorVisible = cursor.visible ? 1 : 0;
@@ -128,13 +129,14 @@ ScreenState FromGrid(const ScreenGrid& grid, const CursorView& cursor) {
   return s;
 }
 
-Text PcKey(const Key& key) {
+// The PC key text that PollKey gives for a scripted key.
+Text PcKeyOf(const Key& key) {
   switch (key.kind) {
     case Key::Character: return Text(1, key.ch);
-    case Key::Enter: return "\r";
-    case Key::Up: return Text("\0H", 2);
-    case Key::Down: return Text("\0P", 2);
-    case Key::CtrlU: return "\x15";
+    case Key::Enter: return PcKey::Enter;
+    case Key::Up: return PcKey::Up;
+    case Key::Down: return PcKey::Down;
+    case Key::CtrlU: return CharacterKey(KeyCode::CtrlU);
   }
   return {};
 }
@@ -155,7 +157,7 @@ class RecordingDevice : public ConsoleDevice {
       gone_ = true;
       throw TerminalGone{};
     }
-    for (const Key& key : steps_[next_].keys) arrived_.push_back(PcKey(key));
+    for (const Key& key : steps_[next_].keys) arrived_.push_back(PcKeyOf(key));
     ++next_;
   }
   void Present(const ScreenGrid& grid, const CursorView& cursor) override {

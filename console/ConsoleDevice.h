@@ -2,7 +2,8 @@
 // (PosixTerminal) or the in-memory device of the tests (MemoryDevice).
 //
 // Keys are PC key texts: one byte for a character key (Enter 13, Esc 27, Ctrl-C 3, ...), or a
-// zero byte followed by the key's scan code for an extended key (Up is "\0H").
+// zero byte followed by the key's scan code for an extended key (Up is "\0H"); console/PcKeys.h
+// names them.
 #pragma once
 
 #include <deque>

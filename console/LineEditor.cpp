@@ -1,43 +1,10 @@
 #include "console/LineEditor.h"
 
+#include "console/PcKeys.h"
+
 namespace tolvek {
 
 namespace {
-
-// Character keys with an editing meaning (Ctrl with a letter gives 1 to 26).
-constexpr std::uint8_t CtrlB = 2;
-constexpr std::uint8_t CtrlC = 3;
-constexpr std::uint8_t CtrlE = 5;
-constexpr std::uint8_t CtrlF = 6;
-constexpr std::uint8_t CtrlG = 7;
-constexpr std::uint8_t Backspace = 8;
-constexpr std::uint8_t Tab = 9;
-constexpr std::uint8_t CtrlJ = 10;
-constexpr std::uint8_t CtrlK = 11;
-constexpr std::uint8_t CtrlL = 12;
-constexpr std::uint8_t Enter = 13;
-constexpr std::uint8_t CtrlN = 14;
-constexpr std::uint8_t CtrlR = 18;
-constexpr std::uint8_t CtrlU = 21;
-constexpr std::uint8_t Esc = 27;
-constexpr std::uint8_t FirstCharacter = 32;
-
-// Scan codes of extended keys (the second byte after the zero byte).
-constexpr std::uint8_t ScanHome = 71;
-constexpr std::uint8_t ScanUp = 72;
-constexpr std::uint8_t ScanPgUp = 73;
-constexpr std::uint8_t ScanLeft = 75;
-constexpr std::uint8_t ScanRight = 77;
-constexpr std::uint8_t ScanEnd = 79;
-constexpr std::uint8_t ScanDown = 80;
-constexpr std::uint8_t ScanPgDn = 81;
-constexpr std::uint8_t ScanIns = 82;
-constexpr std::uint8_t ScanDel = 83;
-constexpr std::uint8_t ScanCtrlLeft = 115;
-constexpr std::uint8_t ScanCtrlRight = 116;
-constexpr std::uint8_t ScanCtrlEnd = 117;
-constexpr std::uint8_t ScanCtrlPgDn = 118;
-constexpr std::uint8_t ScanCtrlHome = 119;
 
 constexpr std::size_t TabStop = 8;
 
@@ -45,7 +12,8 @@ bool InRange(std::uint8_t code, int low, int high) { return code >= low && code 
 
 // F1 to F12, also with Shift or Ctrl: these do nothing at all. With Alt they count as Alt keys.
 bool IsFunctionKey(std::uint8_t scan) {
-  return InRange(scan, 59, 68) || InRange(scan, 84, 103) || InRange(scan, 133, 138);
+  using namespace ScanCode;
+  return InRange(scan, F1, F10) || InRange(scan, ShiftF1, CtrlF10) || InRange(scan, F11, CtrlF12);
 }
 
 }  // namespace
@@ -128,23 +96,23 @@ KeyOutcome LineEditor::Apply(const Text& key) {
   // Tab and Ins leave it as it is.
   if (key.size() == 1) {
     const auto code = static_cast<std::uint8_t>(key[0]);
-    if (code >= FirstCharacter) return applied(TypeCharacter(code));
+    if (code >= KeyCode::Blank) return applied(TypeCharacter(code));
     switch (code) {
-      case Enter: insert_ = false; return KeyOutcome::Enter;
-      case CtrlC: return KeyOutcome::Break;
-      case Backspace: DeleteBefore(); return KeyOutcome::Applied;
-      case Tab: return applied(TabToNextStop());
-      case CtrlK: insert_ = false; MoveToStart(); return KeyOutcome::Applied;
-      case CtrlN: insert_ = false; MoveToEnd(); return KeyOutcome::Applied;
-      case CtrlB: insert_ = false; MoveToPreviousWord(); return KeyOutcome::Applied;
-      case CtrlF: insert_ = false; MoveToNextWord(); return KeyOutcome::Applied;
-      case CtrlE: insert_ = false; DeleteToEnd(); return KeyOutcome::Applied;
-      case Esc:
-      case CtrlU: insert_ = false; DeleteLine(); return KeyOutcome::Applied;
-      case CtrlR: ToggleInsertMode(); return KeyOutcome::Applied;
-      case CtrlJ: insert_ = false; return KeyOutcome::Applied;
-      case CtrlG:
-      case CtrlL: return KeyOutcome::Bell;
+      case KeyCode::Enter: insert_ = false; return KeyOutcome::Enter;
+      case KeyCode::CtrlC: return KeyOutcome::Break;
+      case KeyCode::Backspace: DeleteBefore(); return KeyOutcome::Applied;
+      case KeyCode::Tab: return applied(TabToNextStop());
+      case KeyCode::CtrlK: insert_ = false; MoveToStart(); return KeyOutcome::Applied;
+      case KeyCode::CtrlN: insert_ = false; MoveToEnd(); return KeyOutcome::Applied;
+      case KeyCode::CtrlB: insert_ = false; MoveToPreviousWord(); return KeyOutcome::Applied;
+      case KeyCode::CtrlF: insert_ = false; MoveToNextWord(); return KeyOutcome::Applied;
+      case KeyCode::CtrlE: insert_ = false; DeleteToEnd(); return KeyOutcome::Applied;
+      case KeyCode::Esc:
+      case KeyCode::CtrlU: insert_ = false; DeleteLine(); return KeyOutcome::Applied;
+      case KeyCode::CtrlR: ToggleInsertMode(); return KeyOutcome::Applied;
+      case KeyCode::CtrlJ: insert_ = false; return KeyOutcome::Applied;
+      case KeyCode::CtrlG:
+      case KeyCode::CtrlL: return KeyOutcome::Bell;
       default:
         // Any other control code is refused, so that no control byte (a 26 would end the file
         // for readers that stop at an end-of-file mark) can reach an answer.
@@ -156,21 +124,21 @@ KeyOutcome LineEditor::Apply(const Text& key) {
     const auto scan = static_cast<std::uint8_t>(key[1]);
     if (IsFunctionKey(scan)) return KeyOutcome::Applied;
     switch (scan) {
-      case ScanLeft: insert_ = false; MoveLeft(); return KeyOutcome::Applied;
-      case ScanRight: insert_ = false; return applied(MoveRight());
-      case ScanHome: insert_ = false; MoveToStart(); return KeyOutcome::Applied;
-      case ScanEnd: insert_ = false; MoveToEnd(); return KeyOutcome::Applied;
-      case ScanCtrlLeft: insert_ = false; MoveToPreviousWord(); return KeyOutcome::Applied;
-      case ScanCtrlRight: insert_ = false; MoveToNextWord(); return KeyOutcome::Applied;
-      case ScanCtrlEnd: insert_ = false; DeleteToEnd(); return KeyOutcome::Applied;
-      case ScanDel: DeleteUnder(); return KeyOutcome::Applied;
-      case ScanIns: ToggleInsertMode(); return KeyOutcome::Applied;
-      case ScanUp:
-      case ScanDown:
-      case ScanPgUp:
-      case ScanPgDn:
-      case ScanCtrlHome:
-      case ScanCtrlPgDn:
+      case ScanCode::Left: insert_ = false; MoveLeft(); return KeyOutcome::Applied;
+      case ScanCode::Right: insert_ = false; return applied(MoveRight());
+      case ScanCode::Home: insert_ = false; MoveToStart(); return KeyOutcome::Applied;
+      case ScanCode::End: insert_ = false; MoveToEnd(); return KeyOutcome::Applied;
+      case ScanCode::CtrlLeft: insert_ = false; MoveToPreviousWord(); return KeyOutcome::Applied;
+      case ScanCode::CtrlRight: insert_ = false; MoveToNextWord(); return KeyOutcome::Applied;
+      case ScanCode::CtrlEnd: insert_ = false; DeleteToEnd(); return KeyOutcome::Applied;
+      case ScanCode::Del: DeleteUnder(); return KeyOutcome::Applied;
+      case ScanCode::Ins: ToggleInsertMode(); return KeyOutcome::Applied;
+      case ScanCode::Up:
+      case ScanCode::Down:
+      case ScanCode::PgUp:
+      case ScanCode::PgDn:
+      case ScanCode::CtrlHome:
+      case ScanCode::CtrlPgDn:
       default:
         // Alt with any key, and every extended key without a meaning here, only ring the bell.
         return KeyOutcome::Bell;

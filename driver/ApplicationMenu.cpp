@@ -1,5 +1,9 @@
 #include "driver/ApplicationMenu.h"
 
+#include <algorithm>
+
+#include "console/PcKeys.h"
+
 namespace tolvek {
 
 const std::array<Text, MenuItemCount> MenuItemLabels = {
@@ -9,17 +13,38 @@ const std::array<Text, MenuItemCount> MenuItemLabels = {
 };
 
 const std::array<MenuMessage, 4> MenuMessages = {{
-    {4, "Please read the introduction and instructions before completing any app."},
-    {20, "You have already completed that form."},
-    {4, "Introduction must be read, and the personal info form must be completed!"},
-    {7, "This option has not yet been implemented.  Coming in next version!"},
+    {MessageCode::IntroductionNotRead, 4, "Please read the introduction and instructions before completing any app."},
+    {MessageCode::FormAlreadyCompleted, 20, "You have already completed that form."},
+    {MessageCode::PersonalInfoNotCompleted, 4,
+     "Introduction must be read, and the personal info form must be completed!"},
+    {MessageCode::OtherSkillChosen, 7, "This option has not yet been implemented.  Coming in next version!"},
 }};
 
 namespace {
 
-const Text UpKey = Text("\0H", 2);
-const Text DownKey = Text("\0P", 2);
-const Text EnterKey = "\r";
+constexpr int HeadingRow = 5;
+constexpr int AvailableHeadingColumn = 11;
+constexpr int RequiredHeadingColumn = 40;
+constexpr int CompletedHeadingColumn = 52;
+constexpr int FirstItemRow = 7;  // item 1; item k is on row 6 + k
+constexpr int ItemColumn = 14;
+constexpr int RequiredYesColumn = 42;
+constexpr int RequiredNoColumn = 43;  // "No" ends in the column where "Yes" ends
+constexpr int CompletedColumn = 55;
+constexpr int MessageRow = 20;
+constexpr int InstructionRow = 22;
+constexpr int InstructionColumn = 3;
+
+constexpr int HeadingColour = 9;
+constexpr int MessageColour = 9;
+constexpr int InstructionColour = 5;
+constexpr int ColumnColour = 15;  // the Required and Completed entries
+constexpr int HighlightForeground = 15;
+constexpr int HighlightBackground = 1;
+constexpr int PlainForeground = 7;  // the other items, and the colours the menu leaves set
+constexpr int PlainBackground = 0;
+
+int ItemRow(int item) { return FirstItemRow - 1 + item; }
 
 void Put(TextConsole& console, int row, int column, int colour, const Text& text) {
   console.Locate(row, column);
@@ -28,59 +53,68 @@ void Put(TextConsole& console, int row, int column, int colour, const Text& text
 }
 
 void DrawColumns(TextConsole& console, const std::array<CompletionFlag, FlaggedItemCount>& completionFlags) {
-  Put(console, 5, 11, 9, "Available Applications");
-  Put(console, 22, 3, 5, "Make your selection(s): [Arrows Up/Down] \xFE Required Forms must be completed.");
-  Put(console, 5, 40, 9, "Required");
-  Put(console, 5, 52, 9, "Completed");
-  console.SetColour(15);
+  Put(console, HeadingRow, AvailableHeadingColumn, HeadingColour, "Available Applications");
+  Put(console, InstructionRow, InstructionColumn, InstructionColour,
+      "Make your selection(s): [Arrows Up/Down] \xFE Required Forms must be completed.");
+  Put(console, HeadingRow, RequiredHeadingColumn, HeadingColour, "Required");
+  Put(console, HeadingRow, CompletedHeadingColumn, HeadingColour, "Completed");
+  console.SetColour(ColumnColour);
   for (int item = 1; item <= FlaggedItemCount; ++item) {
-    console.Locate(6 + item, 55);
+    console.Locate(ItemRow(item), CompletedColumn);
     console.PrintText(completionFlags[static_cast<std::size_t>(item - 1)], PrintEnding::NewLine);
   }
-  for (int row = 7; row <= 8; ++row) {
-    console.Locate(row, 42);
+  // Introduction and Personal Info are required, every other item up to Other Skill is not.
+  for (int item = IntroductionItem; item <= PersonalInfoItem; ++item) {
+    console.Locate(ItemRow(item), RequiredYesColumn);
     console.PrintText("Yes", PrintEnding::NewLine);
   }
-  for (int row = 9; row <= 17; ++row) {
-    console.Locate(row, 43);
+  for (int item = SiteOpItem; item <= OtherSkillItem; ++item) {
+    console.Locate(ItemRow(item), RequiredNoColumn);
     console.PrintText("No", PrintEnding::NewLine);
   }
 }
 
 void DrawItems(TextConsole& console, int menuChoice) {
   for (int item = 1; item <= MenuItemCount; ++item) {
-    console.Locate(6 + item, 14);
+    console.Locate(ItemRow(item), ItemColumn);
     if (item == menuChoice)
-      console.SetColour(15, 1);
+      console.SetColour(HighlightForeground, HighlightBackground);
     else
-      console.SetColour(7, 0);
+      console.SetColour(PlainForeground, PlainBackground);
     console.PrintText(MenuItemLabels[static_cast<std::size_t>(item - 1)], PrintEnding::NewLine);
   }
+}
+
+const MenuMessage* MessageOf(MessageCode code) {
+  const auto found = std::find_if(MenuMessages.begin(), MenuMessages.end(),
+                                  [code](const MenuMessage& message) { return message.code == code; });
+  return found == MenuMessages.end() ? nullptr : &*found;
 }
 
 }  // namespace
 
 void ApplicationMenu(TextConsole& console, int& menuChoice,
-                     const std::array<CompletionFlag, FlaggedItemCount>& completionFlags, int& messageCode) {
-  if (messageCode >= 1 && messageCode <= 4) {
-    const MenuMessage& message = MenuMessages[static_cast<std::size_t>(messageCode - 1)];
-    Put(console, 20, message.column, 9, message.text);
-    messageCode = 0;
+                     const std::array<CompletionFlag, FlaggedItemCount>& completionFlags, MessageCode& messageCode) {
+  if (const MenuMessage* message = MessageOf(messageCode)) {
+    Put(console, MessageRow, message->column, MessageColour, message->text);
+    messageCode = MessageCode::None;
   }
   DrawColumns(console, completionFlags);
-  if (menuChoice == 0) menuChoice = 1;
+  if (menuChoice == 0) menuChoice = IntroductionItem;
   for (;;) {
     DrawItems(console, menuChoice);
     const Text key = console.WaitKey();
-    if (key == UpKey) --menuChoice;
-    if (key == DownKey) ++menuChoice;
+    if (key == PcKey::Up) --menuChoice;
+    if (key == PcKey::Down) ++menuChoice;
     if (menuChoice > MenuItemCount) menuChoice = MenuItemCount;
     if (menuChoice < 1) menuChoice = 1;
-    if (key == EnterKey) break;
+    if (key == PcKey::Enter) break;
   }
-  console.SetColour(7, 0);
+  console.SetColour(PlainForeground, PlainBackground);
 }
 
-void OtherSkillPlaceholder(CompletionFlag&, const CompletionFlag&, int& messageCode) { messageCode = 4; }
+void OtherSkillPlaceholder(CompletionFlag&, const CompletionFlag&, MessageCode& messageCode) {
+  messageCode = MessageCode::OtherSkillChosen;
+}
 
 }  // namespace tolvek

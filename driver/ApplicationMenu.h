@@ -10,20 +10,22 @@
 namespace tolvek {
 
 struct MenuMessage {
+  MessageCode code;
   int column;
   Text text;
 };
 
 // Labels of items 1 to 12, 15 characters each.
 extern const std::array<Text, MenuItemCount> MenuItemLabels;
-// Messages of codes 1 to 4, shown on row 20 in light blue.
+// The message of every code but MessageCode::None, shown on row 20 in light blue.
 extern const std::array<MenuMessage, 4> MenuMessages;
 
 // Draws the menu on the frame just drawn and moves the highlight until Enter.
 void ApplicationMenu(TextConsole& console, int& menuChoice,
-                     const std::array<CompletionFlag, FlaggedItemCount>& completionFlags, int& messageCode);
+                     const std::array<CompletionFlag, FlaggedItemCount>& completionFlags, MessageCode& messageCode);
 
-// Menu item 11: sets message 4 and does nothing else.
-void OtherSkillPlaceholder(CompletionFlag& ownFlag, const CompletionFlag& personalFlag, int& messageCode);
+// Menu item 11: sets MessageCode::OtherSkillChosen and does nothing else. It is called like the
+// forms, with its own flag and Personal Info's, and uses neither.
+void OtherSkillPlaceholder(CompletionFlag& ownFlag, const CompletionFlag& personalFlag, MessageCode& messageCode);
 
 }  // namespace tolvek

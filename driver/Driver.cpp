@@ -14,6 +14,8 @@ void DispatchMenuItem(TextConsole& console, ProgramState& state, int item) {
       IntroductionScreen(console, state.Flag(IntroductionItem));
       break;
     case PersonalInfoItem:
+      // Its gate waits for the introduction: the introduction's flag goes where the other forms
+      // get Personal Info's.
       RunForm(console, FormForMenuItem(item), state.Flag(item), state.Flag(IntroductionItem), state.messageCode);
       break;
     case OtherSkillItem:

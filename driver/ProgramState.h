@@ -4,6 +4,7 @@
 #include <array>
 
 #include "forms/CompletionFlag.h"
+#include "forms/MessageCode.h"
 
 namespace tolvek {
 
@@ -35,7 +36,7 @@ struct ProgramState {
 
   std::array<CompletionFlag, FlaggedItemCount> completionFlags;
   int menuChoice = 0;   // 0 before the first menu, then 1 to 12
-  int messageCode = 0;  // 0 none, 1 to 4 the menu message shown next
+  MessageCode messageCode = MessageCode::None;  // the menu message shown next
 };
 
 }  // namespace tolvek

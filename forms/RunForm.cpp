@@ -32,28 +32,30 @@ void PrintAt(TextConsole& console, int row, int column, const Text& text) {
 }
 
 // Decides whether the form may open; on a refusal sets messageCode and returns false. The
-// personal form also empties the application file when it opens.
+// personal form also empties the application file when it opens. For the personal form
+// personalFlag is the introduction's flag (see RunForm).
 bool GateOpens(TextConsole& console, const FormDefinition& definition, const CompletionFlag& ownFlag,
-               const CompletionFlag& personalFlag, int& messageCode) {
+               const CompletionFlag& personalFlag, MessageCode& messageCode) {
   if (definition.gate == GateKind::PersonalForm) {
-    if (TextConsole::TextEquals(personalFlag, FlagNo)) {
-      messageCode = 1;  // the introduction has not been read
+    const CompletionFlag& introductionFlag = personalFlag;
+    if (TextConsole::TextEquals(introductionFlag, FlagNo)) {
+      messageCode = MessageCode::IntroductionNotRead;
       return false;
     }
-    messageCode = 0;
+    messageCode = MessageCode::None;
     if (TextConsole::TextEquals(ownFlag, FlagYes)) {
-      messageCode = 2;
+      messageCode = MessageCode::FormAlreadyCompleted;
       return false;
     }
     EmptyApplicationFile(console);
     return true;
   }
   if (TextConsole::TextEquals(personalFlag, FlagNo)) {
-    messageCode = 3;  // the personal form comes first
+    messageCode = MessageCode::PersonalInfoNotCompleted;
     return false;
   }
   if (TextConsole::TextEquals(ownFlag, FlagYes)) {
-    messageCode = 2;
+    messageCode = MessageCode::FormAlreadyCompleted;
     return false;
   }
   return true;
@@ -132,7 +134,7 @@ FormBlock BlockOf(const FormDefinition& definition, const std::vector<Text>& ans
 }  // namespace
 
 void RunForm(TextConsole& console, const FormDefinition& definition, CompletionFlag& ownFlag,
-             const CompletionFlag& personalFlag, int& messageCode) {
+             const CompletionFlag& personalFlag, MessageCode& messageCode) {
   if (!GateOpens(console, definition, ownFlag, personalFlag, messageCode)) return;
   ClearAndFrame(console);
   std::vector<Text> answers;

@@ -5,6 +5,7 @@
 #include "forms/CompletionFlag.h"
 #include "forms/Definitions.h"
 #include "forms/FormDefinition.h"
+#include "forms/MessageCode.h"
 
 namespace tolvek {
 
@@ -13,9 +14,10 @@ inline const Text ConfirmationPrompt = "Are all of the above entries correct (Y/
 
 // Gate, entry cycle, confirmation and acceptance of one form. Returns after a refusal (with
 // messageCode set) or after the form was confirmed with "Y", ownFlag set to "Yes" and its block
-// appended to the application file. For the personal form personalFlag is the introduction's
-// flag. A started form is left only by "Y"; the line input's break keys end the program.
+// appended to the application file. personalFlag is the flag that the gate waits for: Personal
+// Info's for every other form, but the introduction's for the personal form itself. A started
+// form is left only by "Y"; the line input's break keys end the program.
 void RunForm(TextConsole& console, const FormDefinition& definition, CompletionFlag& ownFlag,
-             const CompletionFlag& personalFlag, int& messageCode);
+             const CompletionFlag& personalFlag, MessageCode& messageCode);
 
 }  // namespace tolvek

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/LineEditor.h"
+#include "console/PcKeys.h"
 #include "console/TextConsole.h"
 
 namespace {
@@ -32,11 +33,12 @@ void Check(bool condition, const char* what) {
 }
 
 // Extended keys worth reaching often: every editing key, the bell keys, function keys, Alt keys.
+using namespace tolvek::ScanCode;
 constexpr std::uint8_t InterestingScans[] = {
-    71, 72, 73, 75, 77, 79, 80, 81, 82, 83,    // Home Up PgUp Left Right End Down PgDn Ins Del
-    115, 116, 117, 118, 119, 132,              // Ctrl-Left Ctrl-Right Ctrl-End Ctrl-PgDn Ctrl-Home Ctrl-PgUp
-    59, 68, 133, 134, 84, 94, 104, 135, 140,  // F1 F10 F11 F12 Shift-F1 Ctrl-F1 Alt-F1 Shift-F11 Alt-F12
-    16, 45, 120, 131, 15, 3, 114,             // Alt-Q Alt-X Alt-1 Alt-= Shift-Tab Ctrl-2 Ctrl-PrtSc
+    Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del,
+    CtrlLeft, CtrlRight, CtrlEnd, CtrlPgDn, CtrlHome, CtrlPgUp,
+    F1, F10, F11, F12, ShiftF1, CtrlF1, AltF1, ShiftF11, AltF12,
+    AltQ, AltX, Alt1, AltEquals, ShiftTab, Ctrl2, CtrlPrtSc,
 };
 constexpr std::size_t InterestingCount = sizeof InterestingScans;
 
@@ -47,11 +49,11 @@ std::vector<Text> KeysFrom(const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t b = data[i];
     if (b < 128 || b >= 192) {
-      keys.emplace_back(1, static_cast<char>(b));
+      keys.push_back(tolvek::CharacterKey(b));
     } else if (std::size_t index = b - 128; index < InterestingCount) {
-      keys.push_back(Text{'\0', static_cast<char>(InterestingScans[index])});
+      keys.push_back(tolvek::ExtendedKey(InterestingScans[index]));
     } else if (i + 1 < size) {
-      keys.push_back(Text{'\0', static_cast<char>(data[++i])});
+      keys.push_back(tolvek::ExtendedKey(data[++i]));
     }
   }
   return keys;

@@ -5,12 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "console/PcKeys.h"
 #include "terminal/Cp437.h"
 
 namespace tolvek {
 namespace {
 
-constexpr char Esc = '\x1b';
+// ESC: the Esc key alone, and the start of the terminal's key sequences.
+constexpr std::uint8_t EscapeByte = KeyCode::Esc;
 // A control sequence longer than this is not a key: it is dropped up to its final byte.
 constexpr std::size_t MaxSequenceLength = 32;
 
@@ -150,40 +152,46 @@ const SequenceRow* FindRow(Introducer introducer, int number, char final) {
   return nullptr;
 }
 
-Text Extended(int scanCode) { return Text{'\0', static_cast<char>(scanCode)}; }
-
 // The PC key of a terminal key with modifiers. Where several modifiers are held the PC keyboard
 // lets Alt win over Ctrl and Ctrl over Shift. Combinations the PC has no code for give "".
-Text PcKey(Named key, int modifiers, char character) {
+Text PcKeyFor(Named key, int modifiers, char character) {
   const bool alt = modifiers & (AltBit | MetaBit);
   const bool ctrl = modifiers & CtrlBit;
   const bool shift = modifiers & ShiftBit;
-  auto plainOrCtrl = [&](int plain, int withCtrl) {
-    if (alt || (ctrl && withCtrl == 0)) return Text{};
-    return Extended(ctrl ? withCtrl : plain);
+  constexpr std::uint8_t NoCtrlCode = 0;
+  auto plainOrCtrl = [&](std::uint8_t plain, std::uint8_t withCtrl) {
+    if (alt || (ctrl && withCtrl == NoCtrlCode)) return Text{};
+    return ExtendedKey(ctrl ? withCtrl : plain);
   };
   switch (key) {
-    case Named::Up: return plainOrCtrl(72, 0);
-    case Named::Down: return plainOrCtrl(80, 0);
-    case Named::Left: return plainOrCtrl(75, 115);
-    case Named::Right: return plainOrCtrl(77, 116);
-    case Named::Home: return plainOrCtrl(71, 119);
-    case Named::End: return plainOrCtrl(79, 117);
-    case Named::PageUp: return plainOrCtrl(73, 132);
-    case Named::PageDown: return plainOrCtrl(81, 118);
-    case Named::Insert: return plainOrCtrl(82, 0);
-    case Named::Delete: return plainOrCtrl(83, 0);
+    case Named::Up: return plainOrCtrl(ScanCode::Up, NoCtrlCode);
+    case Named::Down: return plainOrCtrl(ScanCode::Down, NoCtrlCode);
+    case Named::Left: return plainOrCtrl(ScanCode::Left, ScanCode::CtrlLeft);
+    case Named::Right: return plainOrCtrl(ScanCode::Right, ScanCode::CtrlRight);
+    case Named::Home: return plainOrCtrl(ScanCode::Home, ScanCode::CtrlHome);
+    case Named::End: return plainOrCtrl(ScanCode::End, ScanCode::CtrlEnd);
+    case Named::PageUp: return plainOrCtrl(ScanCode::PgUp, ScanCode::CtrlPgUp);
+    case Named::PageDown: return plainOrCtrl(ScanCode::PgDn, ScanCode::CtrlPgDn);
+    case Named::Insert: return plainOrCtrl(ScanCode::Ins, NoCtrlCode);
+    case Named::Delete: return plainOrCtrl(ScanCode::Del, NoCtrlCode);
     case Named::Begin: return {};
-    case Named::BackTab: return plainOrCtrl(15, 0);
+    case Named::BackTab: return plainOrCtrl(ScanCode::ShiftTab, NoCtrlCode);
     case Named::F11:
     case Named::F12: {
-      const int k = key == Named::F11 ? 0 : 1;
-      return Extended((alt ? 139 : ctrl ? 137 : shift ? 135 : 133) + k);
+      const bool f11 = key == Named::F11;
+      if (alt) return ExtendedKey(f11 ? ScanCode::AltF11 : ScanCode::AltF12);
+      if (ctrl) return ExtendedKey(f11 ? ScanCode::CtrlF11 : ScanCode::CtrlF12);
+      if (shift) return ExtendedKey(f11 ? ScanCode::ShiftF11 : ScanCode::ShiftF12);
+      return ExtendedKey(f11 ? ScanCode::F11 : ScanCode::F12);
     }
     case Named::Char: return alt || ctrl ? Text{} : Text(1, character);
     default: {
       const int n = static_cast<int>(key) - static_cast<int>(Named::F1);  // F1 to F10
-      return Extended((alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n);
+      const std::uint8_t first = alt     ? ScanCode::AltF1
+                                 : ctrl  ? ScanCode::CtrlF1
+                                 : shift ? ScanCode::ShiftF1
+                                         : ScanCode::F1;
+      return ExtendedKey(static_cast<std::uint8_t>(first + n));
     }
   }
 }
@@ -192,21 +200,26 @@ Text PcKey(Named key, int modifiers, char character) {
 // '-' and '=' 120 to 131, function keys their Alt form; everything else has no Alt code.
 Text AltOf(const Text& key) {
   static constexpr std::string_view Rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr int RowStarts[] = {16, 30, 44};
+  static constexpr std::uint8_t RowStarts[] = {ScanCode::AltQ, ScanCode::AltA, ScanCode::AltZ};
   static constexpr std::string_view TopRow = "1234567890-=";
   if (key.size() == 1) {
     char c = key[0];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     for (int r = 0; r < 3; ++r)
-      if (auto at = Rows[r].find(c); at != std::string_view::npos && c != '\0') return Extended(RowStarts[r] + static_cast<int>(at));
-    if (auto at = TopRow.find(c); at != std::string_view::npos && c != '\0') return Extended(120 + static_cast<int>(at));
+      if (auto at = Rows[r].find(c); at != std::string_view::npos && c != '\0')
+        return ExtendedKey(static_cast<std::uint8_t>(RowStarts[r] + at));
+    if (auto at = TopRow.find(c); at != std::string_view::npos && c != '\0')
+      return ExtendedKey(static_cast<std::uint8_t>(ScanCode::Alt1 + at));
     return {};
   }
   if (key.size() == 2 && key[0] == '\0') {
-    const int sc = static_cast<unsigned char>(key[1]);
-    if (sc >= 59 && sc <= 68) return Extended(sc - 59 + 104);
-    if (sc >= 84 && sc <= 113) return Extended((sc - 84) % 10 + 104);
-    if (sc >= 133 && sc <= 140) return Extended(139 + (sc - 133) % 2);
+    const auto sc = static_cast<std::uint8_t>(key[1]);
+    auto altF = [](int n) { return ExtendedKey(static_cast<std::uint8_t>(ScanCode::AltF1 + n)); };
+    if (sc >= ScanCode::F1 && sc <= ScanCode::F10) return altF(sc - ScanCode::F1);
+    if (sc >= ScanCode::ShiftF1 && sc <= ScanCode::AltF10) return altF((sc - ScanCode::ShiftF1) % 10);
+    // F11 and F12 come in pairs: plain, Shift, Ctrl, Alt.
+    if (sc >= ScanCode::F11 && sc <= ScanCode::AltF12)
+      return ExtendedKey(static_cast<std::uint8_t>(ScanCode::AltF11 + (sc - ScanCode::F11) % 2));
   }
   return {};
 }
@@ -279,7 +292,7 @@ Text SequenceKey(const KeyDecoderOptions& options, Introducer introducer, int nu
   const SequenceRow* row = FindRow(introducer, number, final);
   if (row == nullptr) return {};
   const Named key = options.linuxConsole && row->onLinuxConsole != Named::Same ? row->onLinuxConsole : row->key;
-  return PcKey(key, (modifierParam - 1) | row->impliedModifiers | extraModifiers, row->character);
+  return PcKeyFor(key, (modifierParam - 1) | row->impliedModifiers | extraModifiers, row->character);
 }
 
 Text CsiKey(const KeyDecoderOptions& options, std::string_view parameters, std::string_view intermediates,
@@ -372,15 +385,15 @@ Step DecodeSs3(std::string_view s, bool noMoreBytes, const KeyDecoderOptions& op
 // Before any other key the ESC is Esc and the key is decoded afresh, so nothing typed is lost:
 // ESC CR is Esc and Enter, ESC ESC is Esc and whatever the second ESC starts.
 Step DecodeEscape(std::string_view s, bool noMoreBytes, bool altAllowed, const KeyDecoderOptions& options) {
-  if (s.size() == 1) return noMoreBytes ? Done(1, "\x1b") : NeedMore();
+  if (s.size() == 1) return noMoreBytes ? Done(1, PcKey::Esc) : NeedMore();
   if (s[1] == '[') return DecodeCsi(s, noMoreBytes, options);
   if (s[1] == 'O') return DecodeSs3(s, noMoreBytes, options);
-  if (!altAllowed) return Done(1, "\x1b");
+  if (!altAllowed) return Done(1, PcKey::Esc);
   Step inner = DecodeAt(s.substr(1), noMoreBytes, false, options);
   if (inner.needMore) return inner;
-  if (inner.report) return Done(1, "\x1b");  // Esc typed just before the terminal's answer
+  if (inner.report) return Done(1, PcKey::Esc);  // Esc typed just before the terminal's answer
   Text alt = AltOf(inner.key);
-  if (!inner.sequence && alt.empty()) return Done(1, "\x1b");
+  if (!inner.sequence && alt.empty()) return Done(1, PcKey::Esc);
   Step step = Done(1 + inner.length, std::move(alt));
   step.skipRest = inner.skipRest;
   return step;
@@ -407,14 +420,14 @@ Step DecodeUtf8(std::string_view s, bool noMoreBytes) {
 // A byte below 128 is its own key, except NUL (Ctrl-Space, Ctrl-2: the PC's 0,3) and DEL
 // (sent by the Backspace key of most terminals: Backspace, 8).
 Text ByteKey(unsigned char b) {
-  if (b == 0) return Extended(3);
-  if (b == 127) return "\b";
+  if (b == 0) return ExtendedKey(ScanCode::Ctrl2);
+  if (b == 127) return PcKey::Backspace;
   return Text(1, static_cast<char>(b));
 }
 
 Step DecodeAt(std::string_view s, bool noMoreBytes, bool altAllowed, const KeyDecoderOptions& options) {
   const auto b = static_cast<unsigned char>(s[0]);
-  if (b == Esc) return DecodeEscape(s, noMoreBytes, altAllowed, options);
+  if (b == EscapeByte) return DecodeEscape(s, noMoreBytes, altAllowed, options);
   if (b < 0x80) return Done(1, ByteKey(b));
   return DecodeUtf8(s, noMoreBytes);
 }
@@ -453,7 +466,7 @@ void KeyDecoder::Decode(bool noMoreBytes, std::deque<Text>& keys) {
     }
     if (options_.lineFeedIsEnter && held_[at] == '\n') {
       // A line ends with LF, or with CR LF: either is one Enter.
-      if (!afterCarriageReturn_) keys.push_back("\r");
+      if (!afterCarriageReturn_) keys.push_back(PcKey::Enter);
       afterCarriageReturn_ = false;
       ++at;
       continue;
@@ -473,9 +486,13 @@ void KeyDecoder::Decode(bool noMoreBytes, std::deque<Text>& keys) {
 bool IsPcKeyText(const Text& key) {
   if (key.size() == 1) return key[0] != '\0';
   if (key.size() != 2 || key[0] != '\0') return false;
-  const int sc = static_cast<unsigned char>(key[1]);
-  return sc == 3 || sc == 15 || (sc >= 16 && sc <= 25) || (sc >= 30 && sc <= 38) || (sc >= 44 && sc <= 50) ||
-         (sc >= 59 && sc <= 68) || sc == 71 || sc == 72 || sc == 73 || sc == 75 || sc == 77 || (sc >= 79 && sc <= 140);
+  using namespace ScanCode;
+  const auto sc = static_cast<std::uint8_t>(key[1]);
+  // Every code from End on is a key (Shift-, Ctrl- and Alt-F keys, the Ctrl and Alt codes, F11,
+  // F12); below it the cursor keys leave gaps (74 and 78 are the keypad's minus and plus).
+  return sc == Ctrl2 || sc == ShiftTab || (sc >= AltQ && sc <= AltP) || (sc >= AltA && sc <= AltL) ||
+         (sc >= AltZ && sc <= AltM) || (sc >= F1 && sc <= F10) || sc == Home || sc == Up || sc == PgUp || sc == Left ||
+         sc == Right || (sc >= End && sc <= AltF12);
 }
 
 }  // namespace tolvek

@@ -12,10 +12,12 @@
 #include <string_view>
 #include <utility>
 
+#include "console/PcKeys.h"
+
 namespace tolvek {
 namespace {
 
-const Text BreakKey = "\x03";  // Ctrl-C
+const Text BreakKey = PcKey::CtrlC;
 
 }  // namespace
 

@@ -95,4 +95,13 @@ testing::AssertionResult Applicant::WaitForMessage(int code) {
       "menu message " + std::to_string(code));
 }
 
+void TypingAHandle::SetUp() {
+  session.Start();
+  ASSERT_TRUE(applicant.WaitForFirstMenu());
+  ASSERT_TRUE(applicant.ReadIntroduction());
+  ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
+  session.Send(typed_);
+  ASSERT_TRUE(session.WaitForText(8, 36, typed_));
+}
+
 }  // namespace tolvek::e2e

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/VtermSession.h"
@@ -41,6 +42,20 @@ class Applicant {
  private:
   VtermSession& session_;
   int current_ = 1;
+};
+
+// A test that starts the program, reads the introduction, opens the personal form and has typed
+// the start of a handle into its first field (row 8, from column 36), shown there.
+class TypingAHandle : public testing::Test {
+ protected:
+  explicit TypingAHandle(std::string typed) : typed_(std::move(typed)) {}
+  void SetUp() override;
+
+  VtermSession session;
+  Applicant applicant{session};
+
+ private:
+  std::string typed_;
 };
 
 }  // namespace tolvek::e2e

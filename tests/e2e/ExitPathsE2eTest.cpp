@@ -130,16 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Stopped and continued, or its window resized, while an answer is typed: the answer and the
 // cursor come back where they were, and typing goes on.
-class Interrupted : public testing::Test {
+class Interrupted : public TypingAHandle {
  protected:
-  void SetUp() override {
-    session.Start();
-    ASSERT_TRUE(applicant.WaitForFirstMenu());
-    ASSERT_TRUE(applicant.ReadIntroduction());
-    ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
-    session.Send("Night");
-    ASSERT_TRUE(session.WaitForText(8, 36, "Night"));
-  }
+  Interrupted() : TypingAHandle("Night") {}
   testing::AssertionResult BackInTheField() {
     return session.WaitUntil(
         [this] {
@@ -157,8 +150,6 @@ class Interrupted : public testing::Test {
     EXPECT_EQ(session.FileBytes(), PersonalBytes + TrailerBytes);
     EXPECT_TRUE(session.TerminalGivenBack());
   }
-  VtermSession session;
-  Applicant applicant{session};
 };
 
 TEST_F(Interrupted, StoppedAndContinuedWhileTyping) {

@@ -200,18 +200,9 @@ TEST(SmallWindow, KeysWaitUntilTheWindowIsLargeEnough) {
 }
 
 // The report's last key wait on a window made too small and large enough again.
-class BreakInAField : public testing::Test {
+class BreakInAField : public TypingAHandle {
  protected:
-  void SetUp() override {
-    session.Start();
-    ASSERT_TRUE(applicant.WaitForFirstMenu());
-    ASSERT_TRUE(applicant.ReadIntroduction());
-    ASSERT_TRUE(applicant.OpenForm(PersonalInfo));
-    session.Send("abc");
-    ASSERT_TRUE(session.WaitForText("abc"));
-  }
-  VtermSession session;
-  Applicant applicant{session};
+  BreakInAField() : TypingAHandle("abc") {}
 };
 
 TEST_F(BreakInAField, CtrlCInASmallWindowBreaksAtOnceWithoutTheKeysBeforeIt) {

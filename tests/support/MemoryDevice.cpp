@@ -1,5 +1,6 @@
 #include "tests/support/MemoryDevice.h"
 
+#include "console/PcKeys.h"
 #include "console/ProgramStop.h"
 
 namespace tolvek {
@@ -12,7 +13,7 @@ void MemoryDevice::TypeText(const Text& text) {
 
 void MemoryDevice::TypeLine(const Text& text) {
   TypeText(text);
-  batches_.back().emplace_back("\r");
+  batches_.back().push_back(PcKey::Enter);
 }
 
 void MemoryDevice::ReadWaitingKeys(std::deque<Text>& keys) {

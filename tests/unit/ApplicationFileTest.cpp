@@ -1,6 +1,7 @@
 // The application file: one file TOLVEK.APP under three spellings, the block grammar and the
 // print-zone column of the answers, the trailer, and whole runs of the program that build it.
 #include "appfile/ApplicationFile.h"
+#include "console/PcKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +9,16 @@
 #include <filesystem>
 #include <set>
 
+#include "tests/support/FileLines.h"
 #include "tests/support/MemoryDevice.h"
+#include "tests/support/TestDate.h"
 #include "driver/Driver.h"
 #include "tests/unit/TempDir.h"
 
 namespace tolvek {
 namespace {
 
-const Text Rule(65, '-');
-const Text Enter = "\r", Down("\0P", 2);
-
-Text FileLines(const std::vector<Text>& lines) {
-  Text bytes;
-  for (const Text& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
+using PcKey::Enter, PcKey::Down;
 
 std::vector<Text> SplitLines(const Text& bytes) {
   std::vector<Text> lines;
@@ -38,11 +34,7 @@ class AppFile : public InTempDir {
   int Run(const std::function<void()>& body) { return console.Run(body); }
 
   MemoryDevice device;
-  TextConsole console{device, [] {
-                        std::tm date{};
-                        date.tm_year = 97, date.tm_mon = 4, date.tm_mday = 14;
-                        return date;
-                      }};
+  TextConsole console{device, TestDay};
 };
 
 TEST_F(AppFile, TheThreeSpellingsNameOneFileInCapitalsAndLeaveALowerCaseNameAlone) {
@@ -153,37 +145,16 @@ class Application : public AppFile {
 
 TEST_F(Application, PersonalArtistAndCourierFormsThenQuitMakeTheExampleFile) {
   WriteFile("TOLVEK.APP", "a complete application from an earlier run\r\n");
-  ReadIntroductionAndFillPersonalForm({"Nightjar", "", "", "3", "Kestrel Wren Finch Rook Tern", "", "", ""});
+  ReadIntroductionAndFillPersonalForm(SamplePersonalAnswers);
   Choose(3);  // Artist
-  Lines({"ANSI and ASCII", "text-mode drawing editor", "two art packs", "", "Y"});
+  Lines(SampleArtistLines);
   Choose(2);  // Courier
   Lines({"FTP", "300", "25", "Yes", "No", "", "", "Y"});
   Choose(5);  // Quit
   EXPECT_EQ(RunProgram(), 0);
 
   const Text file = ReadFile("TOLVEK.APP");
-  EXPECT_EQ(file, FileLines({
-                      "Tolvek '97 \xFE Application for Membership",
-                      "",
-                      "Personal Information",
-                      Rule,
-                      "Application Date : " "         " "05-14-1997",
-                      "Handle           : " "         " "Nightjar",
-                      "Email            : " "         ",
-                      "Country          : " "         " "USA",
-                      "Years in Scene   : " "         " "3",
-                      "Name 5 Reference : " "         " "Kestrel Wren Finch Rook Tern",
-                      "Current Affils   : " "         " "None",
-                      "Previous Affils  : " "         " "None",
-                      Rule,
-                      "",
-                      "Artist Information",
-                      Rule,
-                      "Type of Artwork        : " "   " "ANSI and ASCII",
-                      "Software/Tools you use : " "   " "text-mode drawing editor",
-                      "Previous Work          : " "   " "two art packs",
-                      "Your Comments          : " "   ",
-                      Rule,
+  EXPECT_EQ(file, FileLines(SamplePersonalBlock) + FileLines(SampleArtistBlock) + FileLines({
                       "",
                       "Courier Information",
                       Rule,
@@ -243,11 +214,7 @@ TEST_F(Application, ARunThatCompletesThePersonalFormReplacesAnEarlierApplication
   Choose(10);  // Quit
   RunProgram();
   MemoryDevice secondDevice;
-  TextConsole second(secondDevice, [] {
-    std::tm date{};
-    date.tm_year = 97, date.tm_mon = 4, date.tm_mday = 15;
-    return date;
-  });
+  TextConsole second(secondDevice, [] { return Date(1997, 5, 15); });
   secondDevice.Type({Enter});
   secondDevice.Type({"x"});
   secondDevice.Type({Down, Enter});

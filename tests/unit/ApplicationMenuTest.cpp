@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "appfile/ApplicationFile.h"
+#include "console/PcKeys.h"
 #include "tests/support/MemoryDevice.h"
+#include "tests/support/TestDate.h"
 #include "driver/Driver.h"
 #include "tests/unit/TempDir.h"
 
 namespace tolvek {
 namespace {
 
-const Text Up("\0H", 2), Down("\0P", 2), Left("\0K", 2), Right("\0M", 2), F1("\0;", 2), PgDn("\0Q", 2);
-const Text Enter = "\r", Esc = "\x1B";
+using namespace PcKey;  // Up, Down, Left, Right, F1, PgDn, Enter, Esc
 
 class Driver : public InTempDir {
  protected:
@@ -37,11 +38,7 @@ class Driver : public InTempDir {
   }
 
   MemoryDevice device;
-  TextConsole console{device, [] {
-                        std::tm date{};
-                        date.tm_year = 97, date.tm_mon = 4, date.tm_mday = 14;
-                        return date;
-                      }};
+  TextConsole console{device, TestDay};
 };
 
 TEST_F(Driver, FirstMenuShowsEveryItemWithItemOneHighlighted) {

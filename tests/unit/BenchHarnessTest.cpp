@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "bench/Cp437.h"
 #include "bench/ScreenState.h"
 #include "terminal/Cp437.h"
 #include "bench/Session.h"
@@ -81,8 +80,8 @@ TEST(ScreenComparison, EmulatorShowsWhatWasWrittenAndWhereTheCursorIs) {
   vt.Feed("\x1b[?25l\x1b[2;3H\xe2\x94\x80\xe2\x96\xa0");
   ScreenState want = BlankScreen();
   want.cursorVisible = 0;
-  want.At(2, 3).ch = UnicodeFromCp437(0xC4);
-  want.At(2, 4).ch = UnicodeFromCp437(0xFE);
+  want.At(2, 3).ch = Cp437ToUnicode(0xC4);
+  want.At(2, 4).ch = Cp437ToUnicode(0xFE);
   EXPECT_TRUE(Compare(want, vt.Snapshot()).Same()) << Compare(want, vt.Snapshot()).Describe(want, vt.Snapshot());
   vt.Feed("\x1b[?25h");
   want.cursorVisible = 1;
@@ -106,15 +105,15 @@ TEST(EmulatorState, PenAndDefaultColoursAsTheProgramLeftThem) {
 }
 
 TEST(Cp437, GlyphsOfTheProgramsOwnCharacters) {
-  EXPECT_EQ(UnicodeFromCp437(' '), 0x20u);
-  EXPECT_EQ(UnicodeFromCp437('A'), 0x41u);
-  EXPECT_EQ(UnicodeFromCp437(0xC4), 0x2500u);  // ─
-  EXPECT_EQ(UnicodeFromCp437(0xDA), 0x250Cu);  // ┌
-  EXPECT_EQ(UnicodeFromCp437(0xD9), 0x2518u);  // ┘
-  EXPECT_EQ(UnicodeFromCp437(0xFE), 0x25A0u);  // ■
-  EXPECT_EQ(UnicodeFromCp437(0xE1), 0x00DFu);  // ß
-  EXPECT_EQ(UnicodeFromCp437(0x84), 0x00E4u);  // ä
-  EXPECT_EQ(UnicodeFromCp437(0x7F), 0x2302u);  // ⌂
+  EXPECT_EQ(Cp437ToUnicode(' '), 0x20u);
+  EXPECT_EQ(Cp437ToUnicode('A'), 0x41u);
+  EXPECT_EQ(Cp437ToUnicode(0xC4), 0x2500u);  // ─
+  EXPECT_EQ(Cp437ToUnicode(0xDA), 0x250Cu);  // ┌
+  EXPECT_EQ(Cp437ToUnicode(0xD9), 0x2518u);  // ┘
+  EXPECT_EQ(Cp437ToUnicode(0xFE), 0x25A0u);  // ■
+  EXPECT_EQ(Cp437ToUnicode(0xE1), 0x00DFu);  // ß
+  EXPECT_EQ(Cp437ToUnicode(0x84), 0x00E4u);  // ä
+  EXPECT_EQ(Cp437ToUnicode(0x7F), 0x2302u);  // ⌂
 }
 
 TEST(EmulatorKeys, FollowTheTerminalsCursorKeyMode) {

@@ -15,22 +15,15 @@
 #include <optional>
 
 #include "appfile/ApplicationFile.h"
+#include "console/PcKeys.h"
+#include "tests/support/FileLines.h"
 #include "tests/support/MemoryDevice.h"
+#include "tests/support/TestDate.h"
 #include "driver/Driver.h"
 #include "tests/unit/TempDir.h"
 
 namespace tolvek {
 namespace {
-
-const Text Rule(65, '-');
-const Text Today = "05-14-1997";
-
-// Lines joined with CR LF, each line ended by one.
-Text FileLines(const std::vector<Text>& lines) {
-  Text bytes;
-  for (const Text& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 // What the screen and the file looked like when the program waited for input.
 struct Moment {
@@ -78,14 +71,10 @@ class Form : public InTempDir {
   Text File() const { return ReadFile("TOLVEK.APP"); }
 
   WatchingDevice device;
-  TextConsole console{device, [] {
-                        std::tm date{};
-                        date.tm_year = 97, date.tm_mon = 4, date.tm_mday = 14;
-                        return date;
-                      }};
+  TextConsole console{device, TestDay};
   CompletionFlag ownFlag = FlagNo;
   CompletionFlag personalFlag = FlagYes;
-  int messageCode = 0;
+  MessageCode messageCode = MessageCode::None;
 };
 
 // Every form's screen while its first answer is awaited: title, underline and labels at their
@@ -95,13 +84,9 @@ TEST_F(Form, EachFormIsDrawnWithItsTextsAtTheirPlacesAndColours) {
     const FormDefinition& form = FormForMenuItem(item);
     SCOPED_TRACE(form.sectionTitle);
     MemoryDevice screen;
-    TextConsole formConsole(screen, [] {
-      std::tm date{};
-      date.tm_year = 97, date.tm_mon = 4, date.tm_mday = 14;
-      return date;
-    });
+    TextConsole formConsole(screen, TestDay);
     CompletionFlag own = FlagNo, personal = FlagYes;
-    int message = 0;
+    MessageCode message = MessageCode::None;
     formConsole.Run([&] { RunForm(formConsole, form, own, personal, message); });
     const ScreenGrid& grid = screen.shown;
 
@@ -114,7 +99,7 @@ TEST_F(Form, EachFormIsDrawnWithItsTextsAtTheirPlacesAndColours) {
     EXPECT_EQ(screen.shownCursor.row, form.fields.front().row);
     EXPECT_EQ(screen.shownCursor.column, form.inputColumn);
     EXPECT_EQ(own, FlagNo);
-    EXPECT_EQ(message, 0);
+    EXPECT_EQ(message, MessageCode::None);
   }
 }
 
@@ -122,24 +107,17 @@ TEST_F(Form, PersonalFormShowsTodaysDateInItsDateLabel) {
   WriteFile("TOLVEK.APP", "an application from an earlier run\r\n");
   personalFlag = FlagYes;  // the introduction has been read
   RunLines(PersonalInfoForm(), {});
-  ExpectAt(device.shown, 15, 9, "        Date (05-14-1997):" + Text(35, ' '), 3);
+  ExpectAt(device.shown, 15, 9, "        Date (" + TestDayText + "):" + Text(35, ' '), 3);
   EXPECT_EQ(Span(device.shown, 15, 34, 1), ":");
   EXPECT_EQ(Span(device.shown, 10, 13, 22), "        Country (USA):");
 }
 
 TEST_F(Form, ArtistBlockAfterYIsAppendedByteForByte) {
   WriteFile("TOLVEK.APP", "kept\r\n");
-  EXPECT_EQ(RunLines(ArtistForm(), {"ANSI and ASCII", "text-mode drawing editor", "two art packs", "", "Y"}), 0);
-  EXPECT_EQ(File(), "kept\r\n" + FileLines({"",
-                                            "Artist Information",
-                                            Rule,
-                                            "Type of Artwork        : " "   " "ANSI and ASCII",
-                                            "Software/Tools you use : " "   " "text-mode drawing editor",
-                                            "Previous Work          : " "   " "two art packs",
-                                            "Your Comments          : " "   ",
-                                            Rule}));
+  EXPECT_EQ(RunLines(ArtistForm(), SampleArtistLines), 0);
+  EXPECT_EQ(File(), "kept\r\n" + FileLines(SampleArtistBlock));
   EXPECT_EQ(ownFlag, FlagYes);
-  EXPECT_EQ(messageCode, 0);
+  EXPECT_EQ(messageCode, MessageCode::None);
   EXPECT_FALSE(console.Files().IsOpen(ApplicationChannel)) << "closed after the block";
 }
 
@@ -189,7 +167,7 @@ TEST_F(Form, ConfirmationRepliesYAcceptNRedoesAnythingElseAsksAgain) {
     WatchingDevice script;
     TextConsole formConsole(script);
     CompletionFlag own = FlagNo, personal = FlagYes;
-    int message = 0;
+    MessageCode message = MessageCode::None;
     auto typeFields = [&] {
       for (int field = 0; field < 4; ++field) script.TypeLine("answer");
     };
@@ -262,16 +240,18 @@ TEST_F(Form, AfterNEveryFieldIsAskedAgainAndOnlyTheLastPassIsWritten) {
 TEST_F(Form, TheStandardGateRefusesWithMessagesThreeAndTwoAndDrawsNothing) {
   struct Case {
     CompletionFlag own, personal;
-    int message;
+    MessageCode message;
   };
-  for (const Case& c : {Case{FlagNo, FlagNo, 3}, Case{FlagYes, FlagNo, 3}, Case{FlagYes, FlagYes, 2}}) {
+  for (const Case& c : {Case{FlagNo, FlagNo, MessageCode::PersonalInfoNotCompleted},
+                        Case{FlagYes, FlagNo, MessageCode::PersonalInfoNotCompleted},
+                        Case{FlagYes, FlagYes, MessageCode::FormAlreadyCompleted}}) {
     for (int item = 3; item <= 10; ++item) {
       SCOPED_TRACE(FormForMenuItem(item).sectionTitle + " own " + c.own + " personal " + c.personal);
       WriteFile("TOLVEK.APP", "untouched");
       MemoryDevice screen;
       TextConsole formConsole(screen);
       CompletionFlag own = c.own, personal = c.personal;
-      int message = 0;
+      MessageCode message = MessageCode::None;
       formConsole.Run([&] { RunForm(formConsole, FormForMenuItem(item), own, personal, message); });
       EXPECT_EQ(message, c.message);
       EXPECT_EQ(own, c.own);
@@ -285,15 +265,17 @@ TEST_F(Form, TheStandardGateRefusesWithMessagesThreeAndTwoAndDrawsNothing) {
 TEST_F(Form, ThePersonalGateRefusesWithMessagesOneAndTwoAndLeavesTheFile) {
   struct Case {
     CompletionFlag own, introduction;
-    int before, after;
+    MessageCode before, after;
   };
-  for (const Case& c : {Case{FlagNo, FlagNo, 0, 1}, Case{FlagYes, FlagNo, 4, 1}, Case{FlagYes, FlagYes, 4, 2}}) {
+  for (const Case& c : {Case{FlagNo, FlagNo, MessageCode::None, MessageCode::IntroductionNotRead},
+                        Case{FlagYes, FlagNo, MessageCode::OtherSkillChosen, MessageCode::IntroductionNotRead},
+                        Case{FlagYes, FlagYes, MessageCode::OtherSkillChosen, MessageCode::FormAlreadyCompleted}}) {
     SCOPED_TRACE("own " + c.own + " introduction " + c.introduction);
     WriteFile("TOLVEK.APP", "a whole application");
     MemoryDevice screen;
     TextConsole formConsole(screen);
     CompletionFlag own = c.own, introduction = c.introduction;
-    int message = c.before;
+    MessageCode message = c.before;
     formConsole.Run([&] { RunForm(formConsole, PersonalInfoForm(), own, introduction, message); });
     EXPECT_EQ(message, c.after);
     EXPECT_EQ(own, c.own);
@@ -304,22 +286,18 @@ TEST_F(Form, ThePersonalGateRefusesWithMessagesOneAndTwoAndLeavesTheFile) {
 
 TEST_F(Form, PersonalFormEmptiesTheFileBeforeItIsDrawnAndOnlyOnce) {
   WriteFile("TOLVEK.APP", "a complete application from an earlier run\r\n");
-  messageCode = 4;  // the gate clears it when the form opens
+  messageCode = MessageCode::OtherSkillChosen;  // the gate clears it when the form opens
   RunLines(PersonalInfoForm(), {"Nightjar", "", "", "", "", "", "", "", "N", "Nightjar"});
   ASSERT_GE(device.moments.size(), 10u);
   for (const Moment& moment : device.moments) EXPECT_EQ(moment.fileSize, 0u) << "empty while on screen";
-  EXPECT_EQ(messageCode, 0);
+  EXPECT_EQ(messageCode, MessageCode::None);
   EXPECT_EQ(ownFlag, FlagNo);
 }
 
 TEST_F(Form, PersonalDateLabelIsReadAgainOnEveryPass) {
   int day = 14;
   WatchingDevice screen;
-  TextConsole dated(screen, [&day] {
-    std::tm date{};
-    date.tm_year = 100, date.tm_mon = 0, date.tm_mday = day++;
-    return date;
-  });
+  TextConsole dated(screen, [&day] { return Date(2000, 1, day++); });
   for (const char* answer : {"h", "e", "c", "y", "r", "a", "p", "typed date", "N"}) screen.TypeLine(answer);
   dated.Run([&] { RunForm(dated, PersonalInfoForm(), ownFlag, personalFlag, messageCode); });
   ASSERT_EQ(screen.moments.size(), 10u);  // eight answers, the reply, the first answer again
@@ -334,31 +312,21 @@ TEST_F(Form, PersonalFormCreatesAMissingFile) {
 }
 
 TEST_F(Form, PersonalDefaultsShowAtTheirCellsInWhiteAndGoIntoTheBlock) {
-  RunLines(PersonalInfoForm(), {"Nightjar", "", "", "3", "Kestrel Wren Finch Rook Tern", "", "", ""});
+  RunLines(PersonalInfoForm(), SamplePersonalAnswers);
   const Moment& confirming = device.moments.back();
   ExpectAt(confirming.grid, 10, 36, "USA", 15);
   ExpectAt(confirming.grid, 13, 36, "None", 15);
   ExpectAt(confirming.grid, 14, 36, "None", 15);
-  ExpectAt(confirming.grid, 15, 36, Today, 15);
+  ExpectAt(confirming.grid, 15, 36, TestDayText, 15);
   ExpectAt(confirming.grid, 8, 36, "Nightjar", 15);
   EXPECT_EQ(Span(confirming.grid, 9, 36, 10), Text(10, ' ')) << "the e-mail address has no default";
 }
 
 TEST_F(Form, PersonalBlockHasTheHeaderTheDateFirstAndTheDefaults) {
-  RunLines(PersonalInfoForm(), {"Nightjar", "", "", "3", "Kestrel Wren Finch Rook Tern", "", "", "", "y"});
-  EXPECT_EQ(File(), FileLines({"Tolvek '97 \xFE Application for Membership",
-                               "",
-                               "Personal Information",
-                               Rule,
-                               "Application Date : " "         " "05-14-1997",
-                               "Handle           : " "         " "Nightjar",
-                               "Email            : " "         ",
-                               "Country          : " "         " "USA",
-                               "Years in Scene   : " "         " "3",
-                               "Name 5 Reference : " "         " "Kestrel Wren Finch Rook Tern",
-                               "Current Affils   : " "         " "None",
-                               "Previous Affils  : " "         " "None",
-                               Rule}));
+  std::vector<Text> lines = SamplePersonalAnswers;
+  lines.push_back("y");
+  RunLines(PersonalInfoForm(), lines);
+  EXPECT_EQ(File(), FileLines(SamplePersonalBlock));
   EXPECT_EQ(ownFlag, FlagYes);
 }
 
@@ -393,7 +361,7 @@ TEST_F(Form, AFormCompletedOnceIsRefusedTheSecondTimeAndWritesOneBlock) {
                              Rule}));
   device.TypeLine("ignored");
   console.Run([&] { RunForm(console, CoderForm(), ownFlag, personalFlag, messageCode); });
-  EXPECT_EQ(messageCode, 2);
+  EXPECT_EQ(messageCode, MessageCode::FormAlreadyCompleted);
   EXPECT_EQ(File(), once);
 }
 
@@ -479,12 +447,12 @@ TEST_F(FullDisk, ABlockCutShortByAFullDiskKeepsWhatWasWrittenBefore) {
 }
 
 TEST_F(FullDisk, ATrailerCutShortOnQuitIsReportedAndKeepsTheBlocks) {
-  device.Type({"\r"});  // the introduction
+  device.Type({PcKey::Enter});  // the introduction
   device.Type({"x"});
-  device.Type({Text("\0P", 2), "\r"});  // Personal Info
+  device.Type({PcKey::Down, PcKey::Enter});  // Personal Info
   for (const char* answer : {"Nightjar", "", "", "", "", "", "", "", "Y"}) device.TypeLine(answer);
-  device.Type({Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2),
-               Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), Text("\0P", 2), "\r"});  // Quit
+  device.Type({PcKey::Down, PcKey::Down, PcKey::Down, PcKey::Down, PcKey::Down, PcKey::Down, PcKey::Down, PcKey::Down,
+               PcKey::Down, PcKey::Down, PcKey::Enter});  // Quit
   std::uintmax_t personalSize = 0;
   device.actionAtWait = 12;  // the menu after the personal form
   device.action = [&] {

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "tests/support/MemoryDevice.h"
+#include "console/PcKeys.h"
 #include "console/TextConsole.h"
 
 namespace tolvek {
 namespace {
 
-Text Extended(int scan) { return Text{'\0', static_cast<char>(scan)}; }
-const Text Left = Extended(75), Right = Extended(77), Home = Extended(71), Ins = Extended(82), Del = Extended(83);
-const Text Backspace = "\b", Tab = "\t", Enter = "\r", Esc = "\x1b", CtrlC = "\x03";
+using namespace PcKey;  // Left, Right, Home, Ins, Del, Backspace, Tab, Enter, Esc, CtrlC, ...
 
 const Text ConfirmPrompt = "Are all of the above entries correct (Y/N): ";
 
@@ -121,8 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                     12},
         EditingCase{"EscBlanksTheWholeLine", 5, 75, "", Keys("abcdefghij", {Esc}), {{5, 75, "      "}, {6, 1, "    "}},
                     5, 75},
-        EditingCase{"ControlKeysShowNothing", 5, 1, "", Keys("a", {"\x01", "\x1a", "\x14", "b"}), {{5, 1, "ab "}}, 5,
-                    3}),
+        EditingCase{"ControlKeysShowNothing", 5, 1, "",
+                    Keys("a", {CharacterKey(KeyCode::CtrlA), CharacterKey(KeyCode::CtrlZ), CharacterKey(KeyCode::CtrlT),
+                               "b"}),
+                    {{5, 1, "ab "}}, 5, 3}),
     [](const testing::TestParamInfo<EditingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InputLineTest, EnterEndsTheLineBelowTheEditingCursorRow) {
@@ -202,7 +203,8 @@ TEST_F(InputLineTest, LongestLineIs255AndTheNextCharacterRingsTheBell) {
 }
 
 TEST_F(InputLineTest, BellKeysRingAndFunctionKeysDoNot) {
-  device.Type(Keys("ab", {Extended(72), Extended(59), "\x07", Extended(45), "\x01", Enter}));
+  device.Type(Keys("ab", {Up, F1, CharacterKey(KeyCode::CtrlG), ExtendedKey(ScanCode::AltX),
+                          CharacterKey(KeyCode::CtrlA), Enter}));
   EXPECT_EQ(ReadAt(5, 1), "ab");
   EXPECT_EQ(device.bells, 4);
 }
@@ -241,8 +243,8 @@ TEST_F(InputLineTest, CursorShapeFollowsInsertModeAndHidesAfterEnter) {
   const Step steps[] = {
       {"a", true, CursorShape::Underline},  {Ins, true, CursorShape::Block},
       {"b", true, CursorShape::Block},      {Backspace, true, CursorShape::Block},
-      {Left, true, CursorShape::Underline}, {"\x12", true, CursorShape::Block},
-      {"\n", true, CursorShape::Underline},
+      {Left, true, CursorShape::Underline}, {CharacterKey(KeyCode::CtrlR), true, CursorShape::Block},
+      {CharacterKey(KeyCode::CtrlJ), true, CursorShape::Underline},
   };
   std::vector<CursorView> seen;
   struct Recorder : MemoryDevice {

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "console/PcKeys.h"
+
 namespace tolvek {
 namespace {
 
-Text Ext(int scanCode) { return Text{'\0', static_cast<char>(scanCode)}; }
+using namespace ScanCode;
+using PcKey::Enter, PcKey::Esc, PcKey::Backspace, PcKey::Tab, PcKey::CtrlC;
+Text Ext(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
+const Text CtrlJ = CharacterKey(KeyCode::CtrlJ);
 
 std::vector<Text> Decode(const std::string& bytes, bool timeout = true, KeyDecoderOptions options = {}) {
   KeyDecoder decoder(options);
@@ -56,83 +61,92 @@ INSTANTIATE_TEST_SUITE_P(
     Table, KeySequences,
     testing::Values(
         // Character keys.
-        KeyCase{"Enter", "\r", {"\r"}}, KeyCase{"CtrlJ", "\n", {"\n"}}, KeyCase{"Tab", "\t", {"\t"}},
-        KeyCase{"DelIsBackspace", "\x7f", {"\b"}}, KeyCase{"CtrlH", "\b", {"\b"}},
-        KeyCase{"CtrlC", "\x03", {"\x03"}}, KeyCase{"CtrlLetters", "\x01\x1a", {"\x01", "\x1a"}},
-        KeyCase{"CtrlSpaceIsCtrl2", std::string(1, '\0'), {Ext(3)}},
+        KeyCase{"Enter", "\r", {Enter}}, KeyCase{"CtrlJ", "\n", {CtrlJ}}, KeyCase{"Tab", "\t", {Tab}},
+        KeyCase{"DelIsBackspace", "\x7f", {Backspace}}, KeyCase{"CtrlH", "\b", {Backspace}},
+        KeyCase{"CtrlC", "\x03", {CtrlC}},
+        KeyCase{"CtrlLetters", "\x01\x1a", {CharacterKey(KeyCode::CtrlA), CharacterKey(KeyCode::CtrlZ)}},
+        KeyCase{"CtrlSpaceIsCtrl2", std::string(1, '\0'), {Ext(Ctrl2)}},
         KeyCase{"Letters", "aZ9", {"a", "Z", "9"}},
         // UTF-8 characters that code page 437 has.
         KeyCase{"UmlautA", "\xc3\xa4", {"\x84"}}, KeyCase{"SharpS", "\xc3\x9f", {"\xe1"}},
         KeyCase{"Square", "\xe2\x96\xa0", {"\xfe"}}, KeyCase{"BoxLine", "\xe2\x94\x80", {"\xc4"}},
         KeyCase{"NoBreakSpace", "\xc2\xa0", {"\xff"}}, KeyCase{"GreekBetaAlias", "\xce\xb2", {"\xe1"}},
         // Cursor keys: normal and application mode.
-        KeyCase{"CsiArrows", E + "[A" + E + "[B" + E + "[D" + E + "[C", {Ext(72), Ext(80), Ext(75), Ext(77)}},
-        KeyCase{"Ss3Arrows", E + "OA" + E + "OB" + E + "OD" + E + "OC", {Ext(72), Ext(80), Ext(75), Ext(77)}},
-        KeyCase{"ShiftArrowsArePlain", E + "[1;2A" + E + "[a", {Ext(72), Ext(72)}},
-        KeyCase{"CtrlLeftRight", E + "[1;5D" + E + "[1;5C", {Ext(115), Ext(116)}},
-        KeyCase{"OldModifierOnlyForms", E + "[5D" + E + "[5C" + E + "[5F" + E + "[2A", {Ext(115), Ext(116), Ext(117), Ext(72)}},
-        KeyCase{"RxvtCtrlArrows", E + "Od" + E + "Oc", {Ext(115), Ext(116)}},
-        KeyCase{"OldXtermModifiedSs3", E + "O5D" + E + "O2P", {Ext(115), Ext(84)}},
+        KeyCase{"CsiArrows", E + "[A" + E + "[B" + E + "[D" + E + "[C", {Ext(Up), Ext(Down), Ext(Left), Ext(Right)}},
+        KeyCase{"Ss3Arrows", E + "OA" + E + "OB" + E + "OD" + E + "OC", {Ext(Up), Ext(Down), Ext(Left), Ext(Right)}},
+        KeyCase{"ShiftArrowsArePlain", E + "[1;2A" + E + "[a", {Ext(Up), Ext(Up)}},
+        KeyCase{"CtrlLeftRight", E + "[1;5D" + E + "[1;5C", {Ext(CtrlLeft), Ext(CtrlRight)}},
+        KeyCase{"OldModifierOnlyForms", E + "[5D" + E + "[5C" + E + "[5F" + E + "[2A",
+                {Ext(CtrlLeft), Ext(CtrlRight), Ext(CtrlEnd), Ext(Up)}},
+        KeyCase{"RxvtCtrlArrows", E + "Od" + E + "Oc", {Ext(CtrlLeft), Ext(CtrlRight)}},
+        KeyCase{"OldXtermModifiedSs3", E + "O5D" + E + "O2P", {Ext(CtrlLeft), Ext(ShiftF1)}},
         KeyCase{"CtrlUpHasNoPcCode", E + "[1;5A" + "x", {"x"}},
         // Home and End in all their forms.
-        KeyCase{"HomeEndXterm", E + "[H" + E + "[F" + E + "OH" + E + "OF", {Ext(71), Ext(79), Ext(71), Ext(79)}},
-        KeyCase{"HomeEndVt220", E + "[1~" + E + "[4~", {Ext(71), Ext(79)}},
-        KeyCase{"HomeEndRxvt", E + "[7~" + E + "[8~", {Ext(71), Ext(79)}},
+        KeyCase{"HomeEndXterm", E + "[H" + E + "[F" + E + "OH" + E + "OF", {Ext(Home), Ext(End), Ext(Home), Ext(End)}},
+        KeyCase{"HomeEndVt220", E + "[1~" + E + "[4~", {Ext(Home), Ext(End)}},
+        KeyCase{"HomeEndRxvt", E + "[7~" + E + "[8~", {Ext(Home), Ext(End)}},
         KeyCase{"CtrlHomeEnd", E + "[1;5H" + E + "[1;5F" + E + "[7^" + E + "[8^" + E + "[4;5~",
-                {Ext(119), Ext(117), Ext(119), Ext(117), Ext(117)}},
-        KeyCase{"InsDelPages", E + "[2~" + E + "[3~" + E + "[5~" + E + "[6~", {Ext(82), Ext(83), Ext(73), Ext(81)}},
-        KeyCase{"CtrlPages", E + "[5;5~" + E + "[6;5~" + E + "[5^" + E + "[6^", {Ext(132), Ext(118), Ext(132), Ext(118)}},
-        KeyCase{"ShiftInsRxvt", E + "[2$", {Ext(82)}},
+                {Ext(CtrlHome), Ext(CtrlEnd), Ext(CtrlHome), Ext(CtrlEnd), Ext(CtrlEnd)}},
+        KeyCase{"InsDelPages", E + "[2~" + E + "[3~" + E + "[5~" + E + "[6~",
+                {Ext(Ins), Ext(Del), Ext(PgUp), Ext(PgDn)}},
+        KeyCase{"CtrlPages", E + "[5;5~" + E + "[6;5~" + E + "[5^" + E + "[6^",
+                {Ext(CtrlPgUp), Ext(CtrlPgDn), Ext(CtrlPgUp), Ext(CtrlPgDn)}},
+        KeyCase{"ShiftInsRxvt", E + "[2$", {Ext(Ins)}},
         KeyCase{"KeypadCentreIsNothing", E + "[E" + E + "[G" + E + "OE", {}},
         // Function keys.
-        KeyCase{"F1ToF4Ss3", E + "OP" + E + "OQ" + E + "OR" + E + "OS", {Ext(59), Ext(60), Ext(61), Ext(62)}},
+        KeyCase{"F1ToF4Ss3", E + "OP" + E + "OQ" + E + "OR" + E + "OS", {Ext(F1), Ext(F2), Ext(F3), Ext(F4)}},
         KeyCase{"F1ToF5Rxvt", E + "[11~" + E + "[12~" + E + "[13~" + E + "[14~" + E + "[15~",
-                {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
+                {Ext(F1), Ext(F2), Ext(F3), Ext(F4), Ext(F5)}},
         KeyCase{"F1ToF5Linux", E + "[[A" + E + "[[B" + E + "[[C" + E + "[[D" + E + "[[E",
-                {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
+                {Ext(F1), Ext(F2), Ext(F3), Ext(F4), Ext(F5)}},
         KeyCase{"F6ToF12", E + "[17~" + E + "[18~" + E + "[19~" + E + "[20~" + E + "[21~" + E + "[23~" + E + "[24~",
-                {Ext(64), Ext(65), Ext(66), Ext(67), Ext(68), Ext(133), Ext(134)}},
+                {Ext(F6), Ext(F7), Ext(F8), Ext(F9), Ext(F10), Ext(F11), Ext(F12)}},
         KeyCase{"ModifiedF1", E + "[1;2P" + E + "[1;5P" + E + "[1;3P" + E + "[1;7P" + E + "[1;6P",
-                {Ext(84), Ext(94), Ext(104), Ext(104), Ext(94)}},
-        KeyCase{"ModifiedF10", E + "[21;2~" + E + "[21;5~" + E + "[21;3~", {Ext(93), Ext(103), Ext(113)}},
+                {Ext(ShiftF1), Ext(CtrlF1), Ext(AltF1), Ext(AltF1), Ext(CtrlF1)}},
+        KeyCase{"ModifiedF10", E + "[21;2~" + E + "[21;5~" + E + "[21;3~",
+                {Ext(ShiftF10), Ext(CtrlF10), Ext(AltF10)}},
         KeyCase{"ModifiedF11F12", E + "[23;2~" + E + "[24;2~" + E + "[23;5~" + E + "[24;5~" + E + "[23;3~" + E + "[24;3~",
-                {Ext(135), Ext(136), Ext(137), Ext(138), Ext(139), Ext(140)}},
+                {Ext(ShiftF11), Ext(ShiftF12), Ext(CtrlF11), Ext(CtrlF12), Ext(AltF11), Ext(AltF12)}},
         KeyCase{"RxvtModifiedF", E + "[11^" + E + "[23$" + E + "[25~" + E + "[34~" + E + "[25^",
-                {Ext(94), Ext(135), Ext(86), Ext(93), Ext(96)}},
+                {Ext(CtrlF1), Ext(ShiftF11), Ext(ShiftF3), Ext(ShiftF10), Ext(CtrlF3)}},
         // The Linux console's keymaps send F13 to F20 for Shift-F1 to Shift-F8.
         KeyCase{"LinuxConsoleShiftF", E + "[25~" + E + "[26~" + E + "[28~" + E + "[29~" + E + "[31~" + E + "[32~" + E +
-                "[33~" + E + "[34~", {Ext(84), Ext(85), Ext(86), Ext(87), Ext(88), Ext(89), Ext(90), Ext(91)},
+                "[33~" + E + "[34~",
+                {Ext(ShiftF1), Ext(ShiftF2), Ext(ShiftF3), Ext(ShiftF4), Ext(ShiftF5), Ext(ShiftF6), Ext(ShiftF7),
+                 Ext(ShiftF8)},
                 LinuxConsole},
         KeyCase{"LinuxConsoleOtherFKeys", E + "[[A" + E + "[[E" + E + "[17~" + E + "[23~" + E + "[24~" + E + "[24;2~",
-                {Ext(59), Ext(63), Ext(64), Ext(133), Ext(134), Ext(136)}, LinuxConsole},
-        KeyCase{"ShiftTab", E + "[Z", {Ext(15)}},
+                {Ext(F1), Ext(F5), Ext(F6), Ext(F11), Ext(F12), Ext(ShiftF12)}, LinuxConsole},
+        KeyCase{"ShiftTab", E + "[Z", {Ext(ShiftTab)}},
         // Keypad in application mode types its characters.
-        KeyCase{"KeypadApplication", E + "Oq" + E + "Oy" + E + "OM" + E + "Ok", {"1", "9", "\r", "+"}},
+        KeyCase{"KeypadApplication", E + "Oq" + E + "Oy" + E + "OM" + E + "Ok", {"1", "9", Enter, "+"}},
         // ESC before a key that has an Alt code is Alt with that key.
-        KeyCase{"AltLetters", E + "x" + E + "Q" + E + "m", {Ext(45), Ext(16), Ext(50)}},
-        KeyCase{"AltTopRow", E + "1" + E + "0" + E + "-" + E + "=", {Ext(120), Ext(129), Ext(130), Ext(131)}},
-        KeyCase{"AltLetterAfterText", "ghi" + E + "j", {"g", "h", "i", Ext(36)}},
+        KeyCase{"AltLetters", E + "x" + E + "Q" + E + "m", {Ext(AltX), Ext(AltQ), Ext(AltM)}},
+        KeyCase{"AltTopRow", E + "1" + E + "0" + E + "-" + E + "=",
+                {Ext(Alt1), Ext(Alt0), Ext(AltMinus), Ext(AltEquals)}},
+        KeyCase{"AltLetterAfterText", "ghi" + E + "j", {"g", "h", "i", Ext(AltJ)}},
         // ESC before a sequence is the Alt form of its key (rxvt), swallowed where the PC has none.
-        KeyCase{"AltF1ByEsc", E + E + "OP", {Ext(104)}},
+        KeyCase{"AltF1ByEsc", E + E + "OP", {Ext(AltF1)}},
         KeyCase{"AltArrowHasNoPcCode", E + E + "[A" + "y", {"y"}},
         KeyCase{"AltUnknownSequence", E + E + "[99~" + "a", {"a"}},
         // ESC before any other key is Esc, and that key follows.
-        KeyCase{"EscThenEnter", "mno" + E + "\r", {"m", "n", "o", "\x1b", "\r"}},
-        KeyCase{"EscEscThenText", "abc" + E + E + "def", {"a", "b", "c", "\x1b", Ext(32), "e", "f"}},
+        KeyCase{"EscThenEnter", "mno" + E + "\r", {"m", "n", "o", Esc, Enter}},
+        KeyCase{"EscEscThenText", "abc" + E + E + "def", {"a", "b", "c", Esc, Ext(AltD), "e", "f"}},
         KeyCase{"EscThenControlKeys", E + "\x03" + E + "\t" + E + "\x7f" + E + std::string(1, '\0'),
-                {"\x1b", "\x03", "\x1b", "\t", "\x1b", "\b", "\x1b", Ext(3)}},
-        KeyCase{"EscThenBlankAndPunctuation", E + " " + E + "," + E + "\"", {"\x1b", " ", "\x1b", ",", "\x1b", "\""}},
-        KeyCase{"EscThenCodePageCharacter", E + "\xc3\xa4", {"\x1b", "\x84"}},
-        KeyCase{"EscThenEscAltO", E + E + "O", {"\x1b", Ext(24)}},
+                {Esc, CtrlC, Esc, Tab, Esc, Backspace, Esc, Ext(Ctrl2)}},
+        KeyCase{"EscThenBlankAndPunctuation", E + " " + E + "," + E + "\"", {Esc, " ", Esc, ",", Esc, "\""}},
+        KeyCase{"EscThenCodePageCharacter", E + "\xc3\xa4", {Esc, "\x84"}},
+        KeyCase{"EscThenEscAltO", E + E + "O", {Esc, Ext(AltO)}},
         // A lone ESC is Esc once nothing follows.
-        KeyCase{"LoneEsc", E, {"\x1b"}}, KeyCase{"TwoEscs", E + E, {"\x1b", "\x1b"}},
-        KeyCase{"ThreeEscs", E + E + E, {"\x1b", "\x1b", "\x1b"}},
+        KeyCase{"LoneEsc", E, {Esc}}, KeyCase{"TwoEscs", E + E, {Esc, Esc}},
+        KeyCase{"ThreeEscs", E + E + E, {Esc, Esc, Esc}},
         // Redirected input: LF ends a line like Enter, CR LF is one Enter; Ctrl-J on a terminal.
-        KeyCase{"PipedLineEnds", "ab\ncd\r\nef\r\rg\n\n", {"a", "b", "\r", "c", "d", "\r", "e", "f", "\r", "\r", "g", "\r", "\r"}, Piped},
-        KeyCase{"PipedEscThenLineFeed", "x" + E + "\n" + E + "\r\n", {"x", "\x1b", "\r", "\x1b", "\r"}, Piped},
-        KeyCase{"PipedSequenceBrokenByLineFeed", E + "[1\n" + E + "[B\n", {"\r", Ext(80), "\r"}, Piped},
-        KeyCase{"PipedLineFeedAfterCrLfIsAnEmptyLine", "\r\n\n", {"\r", "\r"}, Piped},
-        KeyCase{"TerminalCrLfIsEnterAndCtrlJ", "\r\n", {"\r", "\n"}},
+        KeyCase{"PipedLineEnds", "ab\ncd\r\nef\r\rg\n\n",
+                {"a", "b", Enter, "c", "d", Enter, "e", "f", Enter, Enter, "g", Enter, Enter}, Piped},
+        KeyCase{"PipedEscThenLineFeed", "x" + E + "\n" + E + "\r\n", {"x", Esc, Enter, Esc, Enter}, Piped},
+        KeyCase{"PipedSequenceBrokenByLineFeed", E + "[1\n" + E + "[B\n", {Enter, Ext(Down), Enter}, Piped},
+        KeyCase{"PipedLineFeedAfterCrLfIsAnEmptyLine", "\r\n\n", {Enter, Enter}, Piped},
+        KeyCase{"TerminalCrLfIsEnterAndCtrlJ", "\r\n", {Enter, CtrlJ}},
         // Unknown sequences are swallowed whole.
         KeyCase{"UnknownTilde", E + "[99~" + "a", {"a"}},
         KeyCase{"SgrMouseReport", E + "[<0;12;5M" + "b", {"b"}},
@@ -143,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"OverLongSequence", E + "[" + std::string(100, '1') + "~" + "f", {"f"}},
         KeyCase{"Ss3WithLongParameter", E + "O333333d" + "3", {"3"}},
         KeyCase{"OverLongSs3", E + "O1234567A" + "x", {"x"}},
-        KeyCase{"BrokenByControl", E + "[12\r", {"\r"}},
-        KeyCase{"BrokenByEsc", E + "[1" + E + "[A", {Ext(72)}}),
+        KeyCase{"BrokenByControl", E + "[12\r", {Enter}},
+        KeyCase{"BrokenByEsc", E + "[1" + E + "[A", {Ext(Up)}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyDecoderTest, LoneEscWaitsForTheTimeout) {
@@ -154,7 +168,7 @@ TEST(KeyDecoderTest, LoneEscWaitsForTheTimeout) {
   EXPECT_TRUE(keys.empty());
   EXPECT_TRUE(decoder.Pending());
   decoder.Timeout(keys);
-  EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), std::vector<Text>{"\x1b"});
+  EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), std::vector<Text>{Esc});
   EXPECT_FALSE(decoder.Pending());
 }
 
@@ -165,7 +179,7 @@ TEST(KeyDecoderTest, SequenceHeldBackUntilComplete) {
   EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), std::vector<Text>{"a"});
   EXPECT_TRUE(decoder.Pending());
   decoder.Feed("5C", keys);
-  EXPECT_EQ(keys.back(), Ext(116));
+  EXPECT_EQ(keys.back(), Ext(CtrlRight));
   EXPECT_FALSE(decoder.Pending());
 }
 
@@ -174,7 +188,7 @@ TEST(KeyDecoderTest, IncompleteSequenceAtTimeoutIsSwallowed) {
   EXPECT_TRUE(Decode("\x1b[1;").empty());
   EXPECT_TRUE(Decode("\x1b[").empty());
   // ESC O alone is Alt-O.
-  EXPECT_EQ(Decode("\x1bO"), std::vector<Text>{Ext(24)});
+  EXPECT_EQ(Decode("\x1bO"), std::vector<Text>{Ext(AltO)});
 }
 
 // The terminal's answer to a cursor position query arrives among the keys: it is taken apart
@@ -188,8 +202,8 @@ TEST(KeyDecoderTest, CursorReportIsNoKey) {
   const std::vector<Case> cases = {
       {"a\x1b[2;5Rb", {"a", "b"}, 2, 5},
       {"\x1b[25;80R", {}, 25, 80},
-      {"\x1b\x1b[2;4R", {"\x1b"}, 2, 4},  // Esc typed just before the answer
-      {"\x1b[1;2R", {Ext(86)}, 0, 0},      // Shift-F3
+      {"\x1b\x1b[2;4R", {Esc}, 2, 4},       // Esc typed just before the answer
+      {"\x1b[1;2R", {Ext(ShiftF3)}, 0, 0},
       {"\x1b[2R", {}, 0, 0},               // not a report: swallowed as an unknown sequence
   };
   for (const Case& c : cases) {
@@ -220,7 +234,7 @@ TEST(KeyDecoderTest, CarriageReturnAndLineFeedInSeparateReadsAreOneEnter) {
   decoder.Feed("a\r", keys);
   decoder.Timeout(keys);  // a pipe that delivers the LF later
   decoder.Feed("\nb\n", keys);
-  EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), (std::vector<Text>{"a", "\r", "b", "\r"}));
+  EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), (std::vector<Text>{"a", Enter, "b", Enter}));
 }
 
 TEST(KeyDecoderTest, AnOverLongSequenceIsDroppedUpToItsFinalByteAcrossReads) {
@@ -270,8 +284,8 @@ TEST(KeyDecoderTest, TruncatedUtf8AtTimeoutIsRefusedNotLeaked) {
 
 TEST(KeyDecoderTest, PcKeyTextValidity) {
   EXPECT_TRUE(IsPcKeyText("a"));
-  EXPECT_TRUE(IsPcKeyText(Ext(72)));
-  EXPECT_TRUE(IsPcKeyText(Ext(140)));
+  EXPECT_TRUE(IsPcKeyText(Ext(Up)));
+  EXPECT_TRUE(IsPcKeyText(Ext(AltF12)));
   EXPECT_FALSE(IsPcKeyText(""));
   EXPECT_FALSE(IsPcKeyText(std::string(1, '\0')));
   EXPECT_FALSE(IsPcKeyText(Ext(74)));   // keypad minus scan code: not a PollKey code

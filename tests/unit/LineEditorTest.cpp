@@ -6,26 +6,25 @@
 #include <vector>
 
 #include "console/LineEditor.h"
+#include "console/PcKeys.h"
 
 namespace tolvek {
 namespace {
 
-Text Extended(int scan) { return Text{'\0', static_cast<char>(scan)}; }
-Text Control(int code) { return Text(1, static_cast<char>(code)); }
-
-const Text Left = Extended(75), Right = Extended(77), Home = Extended(71), End = Extended(79);
-const Text Up = Extended(72), Down = Extended(80), PgUp = Extended(73), PgDn = Extended(81);
-const Text Ins = Extended(82), Del = Extended(83);
-const Text CtrlLeft = Extended(115), CtrlRight = Extended(116), CtrlEnd = Extended(117);
-const Text CtrlPgDn = Extended(118), CtrlHome = Extended(119);
-const Text F1 = Extended(59), F10 = Extended(68), F11 = Extended(133), F12 = Extended(134);
-const Text ShiftF1 = Extended(84), CtrlF12 = Extended(138);
-const Text AltX = Extended(45), Alt1 = Extended(120), AltF4 = Extended(107), AltF12 = Extended(140);
-const Text ShiftTab = Extended(15);
-const Text Backspace = Control(8), Tab = Control(9), Esc = Control(27), Enter = Control(13);
-const Text CtrlB = Control(2), CtrlE = Control(5), CtrlF = Control(6), CtrlG = Control(7);
-const Text CtrlJ = Control(10), CtrlK = Control(11), CtrlL = Control(12), CtrlN = Control(14);
-const Text CtrlR = Control(18), CtrlU = Control(21);
+using namespace PcKey;  // Left, Right, Home, End, Up, Down, PgUp, PgDn, Ins, Del, F1, Enter, Esc, ...
+const Text CtrlLeft = ExtendedKey(ScanCode::CtrlLeft), CtrlRight = ExtendedKey(ScanCode::CtrlRight),
+           CtrlEnd = ExtendedKey(ScanCode::CtrlEnd);
+const Text CtrlPgDn = ExtendedKey(ScanCode::CtrlPgDn), CtrlHome = ExtendedKey(ScanCode::CtrlHome);
+const Text F10 = ExtendedKey(ScanCode::F10), F11 = ExtendedKey(ScanCode::F11), F12 = ExtendedKey(ScanCode::F12);
+const Text ShiftF1 = ExtendedKey(ScanCode::ShiftF1), CtrlF12 = ExtendedKey(ScanCode::CtrlF12),
+           ShiftTab = ExtendedKey(ScanCode::ShiftTab);
+const Text AltX = ExtendedKey(ScanCode::AltX), Alt1 = ExtendedKey(ScanCode::Alt1), AltF4 = ExtendedKey(ScanCode::AltF4),
+           AltF12 = ExtendedKey(ScanCode::AltF12);
+const Text CtrlB = CharacterKey(KeyCode::CtrlB), CtrlE = CharacterKey(KeyCode::CtrlE),
+           CtrlF = CharacterKey(KeyCode::CtrlF), CtrlG = CharacterKey(KeyCode::CtrlG);
+const Text CtrlJ = CharacterKey(KeyCode::CtrlJ), CtrlK = CharacterKey(KeyCode::CtrlK),
+           CtrlL = CharacterKey(KeyCode::CtrlL), CtrlN = CharacterKey(KeyCode::CtrlN);
+const Text CtrlR = CharacterKey(KeyCode::CtrlR), CtrlU = CharacterKey(KeyCode::CtrlU);
 
 // The keys of a text typed as character keys, then the given keys.
 std::vector<Text> Keys(const Text& typed, std::vector<Text> after = {}) {
@@ -131,9 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"BellKeysChangeNothing",
                  Keys("ab", {Left, Up, Down, PgUp, PgDn, CtrlHome, CtrlPgDn, AltX, Alt1, AltF4, AltF12, CtrlG, CtrlL}),
                  "ab", 1, false, 12},
+        // 31 has no key of its own (typed by its code); a lone zero byte is no key text.
         EditCase{"UnnamedControlKeysEnterNothing",
-                 Keys("ab", {Control(1), Control(20), Control(26), Control(31), Control(0), ShiftTab}), "ab", 2, false,
-                 6},
+                 Keys("ab", {CharacterKey(KeyCode::CtrlA), CharacterKey(KeyCode::CtrlT), CharacterKey(KeyCode::CtrlZ),
+                             CharacterKey(31), CharacterKey(0), ShiftTab}),
+                 "ab", 2, false, 6},
         EditCase{"MalformedKeyTextsEnterNothing", Keys("ab", {Text("\0", 1), Text("xy"), Text("\0HH", 3)}), "ab", 2,
                  false, 3}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineEditor, EnterAndBreakAreReportedNotEntered) {
   LineEditor editor;
   ApplyAll(editor, Keys("ab", {Ins}));
-  EXPECT_EQ(editor.Apply(Control(3)), KeyOutcome::Break);
+  EXPECT_EQ(editor.Apply(CtrlC), KeyOutcome::Break);
   EXPECT_EQ(editor.Line(), "ab");
   EXPECT_EQ(editor.Apply(Enter), KeyOutcome::Enter);
   EXPECT_EQ(editor.Line(), "ab");

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/PcKeys.h"
 #include "console/ProgramStop.h"
 
 namespace tolvek {
@@ -145,7 +146,7 @@ TEST(PosixTerminalTest, SplitSequenceAndLoneEscThroughTheWaits) {
   EXPECT_TRUE(keys.empty());
   pty.Type("5D");
   keys = NextKeys(terminal);
-  EXPECT_EQ(keys, std::deque<Text>{Text("\0s", 2)});  // Ctrl-Left
+  EXPECT_EQ(keys, std::deque<Text>{ExtendedKey(ScanCode::CtrlLeft)});
   // A lone ESC: held back at first, then Esc once the short wait is over, without a new byte.
   pty.Type("\x1b");
   keys = NextKeys(terminal);
@@ -184,7 +185,7 @@ TEST(PosixTerminalTest, RedirectedInputIsTheSameByteStreamUntilItsEnd) {
     std::deque<Text> keys;
     terminal.ReadWaitingKeys(keys);
     // A script's LF ends a line as Enter does, and CR LF is one Enter.
-    EXPECT_EQ(keys, (std::deque<Text>{"a", Text("\0P", 2), "\x84", "\r", "\r", "\x1b"}));
+    EXPECT_EQ(keys, (std::deque<Text>{"a", PcKey::Down, "\x84", PcKey::Enter, PcKey::Enter, PcKey::Esc}));
     std::deque<Text> more;
     EXPECT_THROW(terminal.ReadWaitingKeys(more), TerminalGone);
     terminal.Close(SomeScreen(), CursorView{});
@@ -248,7 +249,7 @@ TEST(PosixTerminalTest, SmallWindowShowsANoticeHoldsTheKeysAndTheGridComesBack) 
   EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);  // whole screen drawn again
   EXPECT_NE(redraw.find("second row"), std::string::npos);
   // Now they come, in the order typed.
-  EXPECT_EQ(KeysUntil(terminal, 4), (std::deque<Text>{"x", "\r", Text("\0P", 2), "\x1b"}));
+  EXPECT_EQ(KeysUntil(terminal, 4), (std::deque<Text>{"x", PcKey::Enter, PcKey::Down, PcKey::Esc}));
   terminal.Close(grid, CursorView{});
 }
 
@@ -307,7 +308,9 @@ TEST(PosixTerminalTest, TheLinuxConsoleReadsItsShiftFunctionKeysItsOwnWay) {
   struct {
     const char* term;
     Text shiftF;  // what CSI 25~ is
-  } cases[] = {{"linux", Text("\0T", 2)}, {"rxvt-unicode", Text("\0V", 2)}, {"xterm", Text("\0V", 2)}};
+  } cases[] = {{"linux", ExtendedKey(ScanCode::ShiftF1)},
+               {"rxvt-unicode", ExtendedKey(ScanCode::ShiftF3)},
+               {"xterm", ExtendedKey(ScanCode::ShiftF3)}};
   for (const auto& c : cases) {
     setenv("TERM", c.term, 1);
     PseudoTerminal pty;

@@ -4,20 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "console/PcKeys.h"
 #include "tests/support/MemoryDevice.h"
+#include "tests/support/TestDate.h"
 #include "tests/unit/FatalErrorOf.h"
 #include "tests/unit/TempDir.h"
 
 namespace tolvek {
 namespace {
-
-std::tm Date(int year, int month, int day) {
-  std::tm date{};
-  date.tm_year = year - 1900;
-  date.tm_mon = month - 1;
-  date.tm_mday = day;
-  return date;
-}
 
 TEST(TextConsole, OutOfRangeArgumentsAreIllegalFunctionCalls) {
   MemoryDevice device;
@@ -70,11 +64,11 @@ TEST(TextConsole, PollKeyReturnsWaitingKeysInOrderAndDrawsOnlyWhenNoneWaits) {
   EXPECT_EQ(device.presents, 1);
   EXPECT_EQ(device.waits, 0);  // PollKey never waits
 
-  device.Type({Text("\0H", 2), "\r"});
+  device.Type({PcKey::Up, PcKey::Enter});
   console.PrintText("drawn", PrintEnding::Stay);
   device.WaitForInput();  // the batch arrives
-  EXPECT_EQ(console.PollKey(), Text("\0H", 2));
-  EXPECT_EQ(console.PollKey(), "\r");
+  EXPECT_EQ(console.PollKey(), PcKey::Up);
+  EXPECT_EQ(console.PollKey(), PcKey::Enter);
   EXPECT_EQ(device.presents, 1);  // typed ahead: no drawing between them
   EXPECT_EQ(console.PollKey(), "");
   EXPECT_EQ(device.presents, 2);
