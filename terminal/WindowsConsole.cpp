@@ -5,13 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "console/PcKeys.h"
 #include "console/ProgramStop.h"
 #include "terminal/Cp437.h"
 
 namespace tolvek {
 namespace {
 
-const Text BreakKey = "\x03";  // Ctrl-C
+const Text& BreakKey = PcKey::CtrlC;
 // The cursor's height in percent of a cell for the two shapes.
 constexpr DWORD UnderlineSize = 25;
 constexpr DWORD BlockSize = 100;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/PcKeys.h"
 #include "terminal/Cp437.h"
 
 namespace tolvek {
@@ -20,8 +21,6 @@ constexpr std::uint16_t VkTab = 0x09, VkShift = 0x10, VkControl = 0x11, VkMenu =
                         VkScroll = 0x91, VkLeftShift = 0xA0, VkRightMenu = 0xA5, VkOemPlus = 0xBB,
                         VkOemMinus = 0xBD;
 
-Text Extended(int scanCode) { return Text{'\0', static_cast<char>(scanCode)}; }
-
 bool ModifierOnly(std::uint16_t vk) {
   return vk == VkShift || vk == VkControl || vk == VkMenu || vk == VkCapital || vk == VkNumLock ||
          vk == VkScroll || vk == VkLeftWin || vk == VkRightWin || vk == VkApps || vk == VkPause ||
@@ -31,27 +30,35 @@ bool ModifierOnly(std::uint16_t vk) {
 // The cursor and editing keys: their plain and Ctrl codes (0: the PC has no Ctrl form).
 struct CursorKey {
   std::uint16_t vk;
-  int plain;
-  int withCtrl;
+  std::uint8_t plain;
+  std::uint8_t withCtrl;
 };
 constexpr CursorKey CursorKeys[] = {
-    {VkUp, 72, 0},      {VkDown, 80, 0},    {VkLeft, 75, 115},  {VkRight, 77, 116}, {VkHome, 71, 119},
-    {VkEnd, 79, 117},   {VkPrior, 73, 132}, {VkNext, 81, 118},  {VkInsert, 82, 0},  {VkDelete, 83, 0},
+    {VkUp, ScanCode::Up, 0},
+    {VkDown, ScanCode::Down, 0},
+    {VkLeft, ScanCode::Left, ScanCode::CtrlLeft},
+    {VkRight, ScanCode::Right, ScanCode::CtrlRight},
+    {VkHome, ScanCode::Home, ScanCode::CtrlHome},
+    {VkEnd, ScanCode::End, ScanCode::CtrlEnd},
+    {VkPrior, ScanCode::PgUp, ScanCode::CtrlPgUp},
+    {VkNext, ScanCode::PgDn, ScanCode::CtrlPgDn},
+    {VkInsert, ScanCode::Ins, 0},
+    {VkDelete, ScanCode::Del, 0},
 };
 
-// Alt with a letter gives the letter key's scan code, with the top-row digits, '-' and '=' 120
-// to 131; by the key's letter, as the terminals' Alt keys are read.
+// Alt with a letter gives the letter key's scan code, with the top-row digits, '-' and '=' their
+// Alt codes; by the key's letter, as the terminals' Alt keys are read.
 Text AltCode(std::uint16_t vk) {
   static constexpr std::string_view Rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-  static constexpr int RowStarts[] = {16, 30, 44};
-  static constexpr std::string_view TopRow = "1234567890";
+  static constexpr std::uint8_t RowStarts[] = {ScanCode::AltQ, ScanCode::AltA, ScanCode::AltZ};
   if (vk >= 'A' && vk <= 'Z')
     for (int r = 0; r < 3; ++r)
       if (auto at = Rows[r].find(static_cast<char>(vk)); at != std::string_view::npos)
-        return Extended(RowStarts[r] + static_cast<int>(at));
-  if (vk >= '0' && vk <= '9') return Extended(120 + static_cast<int>(TopRow.find(static_cast<char>(vk))));
-  if (vk == VkOemMinus) return Extended(130);
-  if (vk == VkOemPlus) return Extended(131);
+        return ExtendedKey(static_cast<std::uint8_t>(RowStarts[r] + at));
+  if (vk >= '1' && vk <= '9') return ExtendedKey(static_cast<std::uint8_t>(ScanCode::Alt1 + (vk - '1')));
+  if (vk == '0') return ExtendedKey(ScanCode::Alt0);
+  if (vk == VkOemMinus) return ExtendedKey(ScanCode::AltMinus);
+  if (vk == VkOemPlus) return ExtendedKey(ScanCode::AltEquals);
   return {};
 }
 
@@ -74,31 +81,32 @@ Text ConsoleKeyTranslator::KeyOf(const ConsoleKeyEvent& event) {
     for (const CursorKey& key : CursorKeys) {
       if (key.vk != vk) continue;
       if (alt || (ctrl && key.withCtrl == 0)) return {};
-      return Extended(ctrl ? key.withCtrl : key.plain);
+      return ExtendedKey(ctrl ? key.withCtrl : key.plain);
     }
+    // F1 to F10 in blocks of ten, F11 and F12 in pairs; Alt wins over Ctrl, Ctrl over Shift.
     if (vk >= VkF1 && vk <= VkF10) {
-      const int n = vk - VkF1;
-      return Extended((alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n);
+      const std::uint8_t first = alt ? ScanCode::AltF1 : ctrl ? ScanCode::CtrlF1 : shift ? ScanCode::ShiftF1 : ScanCode::F1;
+      return ExtendedKey(static_cast<std::uint8_t>(first + (vk - VkF1)));
     }
     if (vk == VkF11 || vk == VkF12) {
-      const int k = vk == VkF11 ? 0 : 1;
-      return Extended((alt ? 139 : ctrl ? 137 : shift ? 135 : 133) + k);
+      const std::uint8_t first = alt ? ScanCode::AltF11 : ctrl ? ScanCode::CtrlF11 : shift ? ScanCode::ShiftF11 : ScanCode::F11;
+      return ExtendedKey(static_cast<std::uint8_t>(first + (vk - VkF11)));
     }
     if (vk == VkTab) {
       if (alt || ctrl) return {};
-      return shift ? Extended(15) : Text("\t");
+      return shift ? ExtendedKey(ScanCode::ShiftTab) : PcKey::Tab;
     }
     if (alt && !altGr) return AltCode(vk);
     if (ctrl && !alt) {
-      if (vk == '2') return Extended(3);
-      if (vk == VkSnapshot) return Extended(114);
+      if (vk == '2') return ExtendedKey(ScanCode::Ctrl2);
+      if (vk == VkSnapshot) return ExtendedKey(ScanCode::CtrlPrtSc);
     }
   }
   if (typed == 0) return {};
-  if (typed < 0x80) return Text(1, static_cast<char>(typed));
+  if (typed < 0x80) return CharacterKey(static_cast<std::uint8_t>(typed));
   if (typed >= 0xDC00 && typed <= 0xDFFF) return {};  // the second half of a refused character
   if (typed < 0xD800 || typed > 0xDBFF)
-    if (const auto code = UnicodeToCp437(typed)) return Text(1, static_cast<char>(*code));
+    if (const auto code = UnicodeToCp437(typed)) return CharacterKey(*code);
   ++refused_;
   return {};
 }
