@@ -3,8 +3,10 @@
 #   1. GoogleTest built for mingw (once per build directory);
 #   2. a static tolvek.exe and the unit tests, cross-built with cmake/mingw-w64-x86_64.cmake;
 #   3. the unit tests run under wine (CMAKE_CROSSCOMPILING_EMULATOR);
-#   4. tolvek.exe under wine in an 80x25 tmux pane (introduction, Personal Info, Artist, Quit), and
-#      the Linux build in another with the same keys: TOLVEK.APP and every screen must be the same.
+#   4. tolvek.exe under wine in tmux panes beside the Linux build with the same keys
+#      (scripts/tmux-applicant.sh): the introduction, Personal Info, Artist and Quit at 80x25 and
+#      80x24, and Ctrl-C in a field; TOLVEK.APP, the exit status and every screen must be the
+#      same. And Ctrl-C at the notice of a 60x20 window: exit status 130, no TOLVEK.APP.
 # Installs g++-mingw-w64-x86-64 and wine64 when run as root. wine needs no X display here: the
 # program is a console program and wine draws its console on the pane.
 #
@@ -54,23 +56,41 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 ctest --test-dir "$out/build" --output-on-failure -j "$jobs"
 
-stage "tolvek.exe under wine beside the Linux build, in 80x25 tmux panes"
+stage "tolvek.exe under wine beside the Linux build, in tmux panes"
 linux=${TOLVEK_LINUX_BINARY:-$PWD/build/driver/tolvek}
 if [ ! -x "$linux" ]; then
   cmake -S . -B build -G Ninja >/dev/null
   cmake --build build -j "$jobs" --target tolvek
 fi
-"$here/tmux-applicant.sh" "$out/e2e-linux" "$linux"
-"$here/tmux-applicant.sh" "$out/e2e-windows" "$wine" "$exe"
+applicant() { "$here/tmux-applicant.sh" "$@"; }
 status=0
-for f in "$out"/e2e-linux/*; do
-  name=$(basename "$f")
-  if ! cmp -s "$f" "$out/e2e-windows/$name"; then
-    echo "differs under wine: $name" >&2
-    diff "$f" "$out/e2e-windows/$name" >&2 || true
-    status=1
-  fi
-done
-[ "$(cat "$out/e2e-windows/STATUS")" = 0 ] || { echo "tolvek.exe ended with $(cat "$out/e2e-windows/STATUS")" >&2; status=1; }
-[ "$status" = 0 ] && echo "wine: TOLVEK.APP ($(wc -c < "$out/e2e-windows/TOLVEK.APP") bytes), exit status and $(ls "$out"/e2e-windows/SCREEN-* | wc -l) screens as on Linux"
+failed() { echo "wine: $*" >&2; status=1; }
+# same LINUX_DIR WINE_DIR [ROWS]: every file alike, the screens in their first ROWS rows.
+same() {
+  local f name
+  for f in "$1"/*; do
+    name=$(basename "$f")
+    case $name in
+      SCREEN-*) cmp -s <(head -n "${3:-25}" "$f") "$2/$name" ;;
+      *) cmp -s "$f" "$2/$name" ;;
+    esac || { failed "$2/$name differs from the Linux build's"; diff "$f" "$2/$name" >&2 || true; }
+  done
+}
+e2e="$out/e2e"
+# A whole application at 80x25, and at 80x24 (the top 24 rows of the same screens).
+applicant "$e2e/full-linux" "$linux"
+applicant "$e2e/full-windows" "$wine" "$exe"
+same "$e2e/full-linux" "$e2e/full-windows"
+applicant -y 24 "$e2e/full-windows-24" "$wine" "$exe"
+same "$e2e/full-linux" "$e2e/full-windows-24" 24
+# Ctrl-C in a field (a control event under wine): *Break*, the report's key, exit status 0.
+applicant -s break "$e2e/break-linux" "$linux"
+applicant -s break "$e2e/break-windows" "$wine" "$exe"
+same "$e2e/break-linux" "$e2e/break-windows"
+# A window too small: the notice, a key dropped, Ctrl-C ends at once with 130 and no file.
+applicant -s small -x 60 -y 20 "$e2e/small-windows" "$wine" "$exe"
+[ "$(cat "$e2e/small-windows/STATUS")" = 130 ] || failed "Ctrl-C at the notice ended with $(cat "$e2e/small-windows/STATUS")"
+[ ! -e "$e2e/small-windows/TOLVEK.APP" ] || failed "the notice's run made a TOLVEK.APP"
+[ "$status" = 0 ] && echo "wine: TOLVEK.APP ($(wc -c < "$e2e/full-windows/TOLVEK.APP") bytes), exit statuses and screens as on Linux" \
+  "at 80x25 and 80x24, and after a break; the notice's Ctrl-C ends with 130"
 exit "$status"

@@ -1,12 +1,27 @@
 #!/usr/bin/env bash
-# An applicant at a real terminal: runs a tolvek command in a detached 80x25 tmux pane in an
-# empty directory and goes through the introduction, Personal Info, the Artist form (one answer
-# edited with the cursor keys) and Quit, waiting for each screen before the next keys. Leaves in the directory TOLVEK.APP, the exit
-# status (STATUS) and the pane's text at each step (SCREEN-<step>.txt).
+# An applicant at a real terminal: runs a tolvek command in a detached tmux pane in an empty
+# directory and goes through one of these, waiting for each screen before the next keys:
+#   full   the introduction, Personal Info, the Artist form (one answer edited with the cursor
+#          keys) and Quit;
+#   break  the introduction, then Ctrl-C in Personal Info's first field, and a key at the report;
+#   small  Ctrl-C at the notice of a window too small for the grid, after a key that it drops.
+# Leaves in the directory TOLVEK.APP (where the program wrote one), the exit status (STATUS) and
+# the pane's text at each step (SCREEN-<step>.txt).
 #
-# Usage: scripts/tmux-applicant.sh DIRECTORY COMMAND...
-#   The command runs in DIRECTORY (created empty). Exit status 0 when every screen came.
+# Usage: scripts/tmux-applicant.sh [-s SCENARIO] [-x COLUMNS] [-y ROWS] DIRECTORY COMMAND...
+#   Default: full in 80x25. The command runs in DIRECTORY (created empty). Exit status 0 when
+#   every screen came and the program ended.
 set -uo pipefail
+scenario=full columns=80 rows=25
+while getopts s:x:y: option; do
+  case $option in
+    s) scenario=$OPTARG ;;
+    x) columns=$OPTARG ;;
+    y) rows=$OPTARG ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
 dir=$1
 shift
 rm -rf "$dir" && mkdir -p "$dir" || exit 2
@@ -17,7 +32,7 @@ command=$(printf '%q ' "$@")
 cleanup() { tmux kill-session -t "$session" 2>/dev/null; }
 trap cleanup EXIT
 
-tmux -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+tmux -f /dev/null new-session -d -s "$session" -x "$columns" -y "$rows" \
   "cd $(printf '%q' "$dir") && $command; echo \$? > STATUS; sleep 60" || exit 2
 tmux set-option -t "$session" status off >/dev/null
 
@@ -46,31 +61,59 @@ answer() {
   done
 }
 
-wait_for 1-menu "Available Applications"
-keys Enter
-wait_for 2-introduction "Press any key to continue: "
-keys Space
-wait_for 3-menu-read "Introduction               Yes          Yes"
-keys Down Enter
-wait_for 4-personal "Personal Info"
-answer "Müller" "mueller@example.org" "Österreich" "7" "Ostra and Tomé" "Tolvek" "none" "12-24-2026"
-wait_for 5-personal-done "Are all of the above entries correct (Y/N): "
-answer Y
-wait_for 6-menu-personal "Personal Info              Yes          Yes"
-keys Down Down Down Enter
-wait_for 7-artist "Artists Info"
-answer "ANSI ░▒▓ blocks" "8 years" "yes"
-# The last answer edited with the cursor and editing keys (F1 does nothing in a field). Not Home
-# and End: wine's console takes tmux's CSI 1~ and CSI 4~ for no key.
-typed "drawn xyz"
-keys Left Left BSpace Left Left Left Left Delete C-Right F1 C-Left Right
-typed "by hand "
-keys Enter
-wait_for 8-artist-done "Are all of the above entries correct (Y/N): "
-answer Y
-wait_for 9-menu-artist "Artist                   No          Yes"
-keys Down Down Down Down Down Down Down Enter
-wait_for 10-exit "Thank for for your interest in Tolvek!"
+case $scenario in
+full)
+  wait_for 1-menu "Available Applications"
+  keys Enter
+  wait_for 2-introduction "Press any key to continue: "
+  keys Space
+  wait_for 3-menu-read "Introduction               Yes          Yes"
+  keys Down Enter
+  wait_for 4-personal "Personal Info"
+  answer "Müller" "mueller@example.org" "Österreich" "7" "Ostra and Tomé" "Tolvek" "none" "12-24-2026"
+  wait_for 5-personal-done "Are all of the above entries correct (Y/N): "
+  answer Y
+  wait_for 6-menu-personal "Personal Info              Yes          Yes"
+  keys Down Down Down Enter
+  wait_for 7-artist "Artists Info"
+  answer "ANSI ░▒▓ blocks" "8 years" "yes"
+  # The last answer edited with the cursor and editing keys (F1 does nothing in a field). Not Home
+  # and End: wine's console takes tmux's CSI 1~ and CSI 4~ for no key.
+  typed "drawn xyz"
+  keys Left Left BSpace Left Left Left Left Delete C-Right F1 C-Left Right
+  typed "by hand "
+  keys Enter
+  wait_for 8-artist-done "Are all of the above entries correct (Y/N): "
+  answer Y
+  wait_for 9-menu-artist "Artist                   No          Yes"
+  keys Down Down Down Down Down Down Down Enter
+  wait_for 10-exit "Thank for for your interest in Tolvek!"
+  ;;
+break)
+  wait_for 1-menu "Available Applications"
+  keys Enter
+  wait_for 2-introduction "Press any key to continue: "
+  keys Space
+  wait_for 3-menu-read "Introduction               Yes          Yes"
+  keys Down Enter
+  wait_for 4-personal "Personal Info"
+  typed "Nightjar"
+  keys C-c
+  wait_for 5-report "Hit any key to return to system"
+  sleep 0.5  # keys typed before the report's pause is over are discarded
+  keys x
+  ;;
+small)
+  wait_for 1-notice "Please make the window at least 80x"
+  typed x
+  sleep 0.3
+  keys C-c
+  ;;
+*)
+  echo "tmux-applicant: no scenario $scenario" >&2
+  exit 2
+  ;;
+esac
 for ((tries = 0; tries < 100; ++tries)); do
   [ -s "$dir/STATUS" ] && break
   sleep 0.1
