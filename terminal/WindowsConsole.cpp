@@ -456,12 +456,22 @@ void WindowsConsole::Close(const ScreenGrid& grid, const CursorView& cursor) {
       const int columns = std::min(window_.columns, ScreenColumns);
       for (int r = 1; r <= rows; ++r) WriteRows(grid, CellRectangle{r, 1, r, columns});
     }
-    // The cursor at the cursor position, shown, in the console's own shape.
+    // The cursor at the cursor position, shown, in the console's own shape. A row below the
+    // grid is the line under its last shown row, the buffer's lines moved up one where it ends.
     const int viewRows = std::min(window_.rows, ScreenRows);
-    const int row = std::clamp(cursor.row - drawnTop_ + 1, 1, viewRows);
+    const int row = std::clamp(cursor.row - drawnTop_ + 1, 1, viewRows + 1);
     const int column = std::clamp(cursor.column, 1, std::min(window_.columns, ScreenColumns));
-    SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(window_.left + column - 1),
-                                         static_cast<SHORT>(window_.top + row - 1)});
+    SHORT y = static_cast<SHORT>(window_.top + row - 1);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (row > viewRows && GetConsoleScreenBufferInfo(out_, &info) && y >= info.dwSize.Y) {
+      const SMALL_RECT lines{0, 1, static_cast<SHORT>(info.dwSize.X - 1), static_cast<SHORT>(info.dwSize.Y - 1)};
+      CHAR_INFO blank{};
+      blank.Char.UnicodeChar = L' ';
+      blank.Attributes = savedBuffer_.wAttributes;
+      ScrollConsoleScreenBufferW(out_, &lines, nullptr, COORD{0, 0}, &blank);
+      y = static_cast<SHORT>(info.dwSize.Y - 1);
+    }
+    SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(window_.left + column - 1), y});
   } else if (out_ != nullptr && out_ != INVALID_HANDLE_VALUE) {
     try {
       CursorView hidden = cursor;
