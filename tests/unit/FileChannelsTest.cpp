@@ -64,6 +64,20 @@ TEST_F(FileChannelsTest, NamesAreUsedInCapitals) {
 }
 #endif
 
+TEST_F(FileChannelsTest, TwoFilesAreOpenAtOnceOnTwoChannels) {
+  // The file's identity tells them apart (under wine every file has inode 0).
+  FileChannels files;
+  files.OpenForOutput("one.txt", 1);
+  files.OpenForAppend("two.txt", 2);
+  files.PrintToFile(1, "first", PrintEnding::NewLine);
+  files.PrintToFile(2, "second", PrintEnding::NewLine);
+  EXPECT_EQ(FailureOf([&] { files.OpenForAppend("ONE.TXT", 3); }), "File already open");
+  EXPECT_EQ(FailureOf([&] { files.OpenForOutput("Two.Txt", 3); }), "File already open");
+  files.CloseAll();
+  EXPECT_EQ(ReadFile("ONE.TXT"), "first\r\n");
+  EXPECT_EQ(ReadFile("TWO.TXT"), "second\r\n");
+}
+
 TEST_F(FileChannelsTest, ACreatedFileGetsItsNameInCapitalsAndOtherSpellingsFindIt) {
   FileChannels files;
   files.OpenForOutput("Tolvek.app", 1);
