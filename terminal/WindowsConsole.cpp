@@ -392,7 +392,7 @@ void WindowsConsole::Draw(const ScreenGrid& grid, const CursorView& cursor) {
     DrawNotice();
     return;
   }
-  const int top = ViewTop(grid, cursor, window_.rows);
+  const int top = FirstViewRow(grid, cursor, window_.rows);
   if (!drawnValid_ || top != drawnTop_) {
     // Everything anew: the window blanked, the grid written whole.
     drawnTop_ = top;

@@ -153,7 +153,7 @@ std::vector<CellRectangle> ChangedRectangles(const ScreenGrid& shown, const Scre
   return rectangles;
 }
 
-int ViewTop(const ScreenGrid& grid, const CursorView& cursor, int rows) {
+int FirstViewRow(const ScreenGrid& grid, const CursorView& cursor, int rows) {
   if (rows >= ScreenRows) return 1;
   int lowest = cursor.visible ? cursor.row : 1;
   for (int row = ScreenRows; row > rows && row > lowest; --row) {

@@ -70,6 +70,6 @@ std::vector<CellRectangle> ChangedRectangles(const ScreenGrid& shown, const Scre
 // (blank glyphs on black); when one holds something, or the visible cursor stands there, the
 // view moves down just enough to show it, and back when it is blank again.
 inline constexpr int LeastWindowRows = 23;
-int ViewTop(const ScreenGrid& grid, const CursorView& cursor, int rows);
+int FirstViewRow(const ScreenGrid& grid, const CursorView& cursor, int rows);
 
 }  // namespace tolvek

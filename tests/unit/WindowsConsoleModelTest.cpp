@@ -210,21 +210,21 @@ TEST(ConsoleView, AShortWindowShowsTheTopUntilALowerRowHoldsSomething) {
   ScreenGrid grid;
   CursorView hidden;
   CursorView onRow25{true, CursorShape::Underline, 25, 1};
-  EXPECT_EQ(ViewTop(grid, hidden, 25), 1);
-  EXPECT_EQ(ViewTop(grid, hidden, 24), 1);
-  EXPECT_EQ(ViewTop(grid, hidden, 23), 1);
-  EXPECT_EQ(ViewTop(grid, onRow25, 23), 3) << "the visible cursor is shown";
-  EXPECT_EQ(ViewTop(grid, onRow25, 25), 1);
+  EXPECT_EQ(FirstViewRow(grid, hidden, 25), 1);
+  EXPECT_EQ(FirstViewRow(grid, hidden, 24), 1);
+  EXPECT_EQ(FirstViewRow(grid, hidden, 23), 1);
+  EXPECT_EQ(FirstViewRow(grid, onRow25, 23), 3) << "the visible cursor is shown";
+  EXPECT_EQ(FirstViewRow(grid, onRow25, 25), 1);
   grid.At(24, 3).code = 'R';  // "Redo from start" scrolled onto row 24
-  EXPECT_EQ(ViewTop(grid, hidden, 24), 1);
-  EXPECT_EQ(ViewTop(grid, hidden, 23), 2);
+  EXPECT_EQ(FirstViewRow(grid, hidden, 24), 1);
+  EXPECT_EQ(FirstViewRow(grid, hidden, 23), 2);
   grid.At(24, 3).code = ' ';
   grid.At(25, 80).background = 4;  // a coloured blank is not blank
-  EXPECT_EQ(ViewTop(grid, hidden, 24), 2);
-  EXPECT_EQ(ViewTop(grid, hidden, 23), 3);
+  EXPECT_EQ(FirstViewRow(grid, hidden, 24), 2);
+  EXPECT_EQ(FirstViewRow(grid, hidden, 23), 3);
   grid.At(25, 80).background = 0;
   grid.At(25, 80).code = 255;  // a no-break space on black is
-  EXPECT_EQ(ViewTop(grid, hidden, 23), 1);
+  EXPECT_EQ(FirstViewRow(grid, hidden, 23), 1);
 }
 
 }  // namespace
