@@ -1,6 +1,7 @@
 #include "terminal/TerminalRenderer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,14 +15,36 @@ std::string Number(int n) { return std::to_string(n); }
 std::string CountParameter(int n) { return n == 1 ? std::string() : Number(n); }
 // The bytes of a REP of n cells.
 int RepeatCost(int n) { return 3 + static_cast<int>(CountParameter(n).size()); }
+// The bytes of a number, and of a parameter that defaults to 1 (see CountParameter).
+int Digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 1 + Digits(n / 10); }
+int ParameterBytes(int n) { return n == 1 ? 0 : Digits(n); }
+// ESC [, the parameter, the final byte.
+int CsiBytes(int parameter) { return 3 + ParameterBytes(parameter); }
+
+// The planner of DrawNearestFirst looks, for each run it draws, at every run left, and with the
+// look ahead at every run left after that one too: the work grows with the square of the runs
+// (cube with the look ahead). Up to MaxRunsPlanned runs (a screen full of short texts) that is
+// quick; beyond, the rows are simply drawn in turn. The look ahead is taken up to
+// MaxRunsLookedAhead runs: a menu's texts and a form's fields are fewer.
+constexpr std::size_t MaxRunsPlanned = 300;
+constexpr std::size_t MaxRunsLookedAhead = 24;
+// Runs on a row at most this many unchanged cells apart are drawn as one: the unchanged cells
+// written again cost about what the move between them would.
+constexpr int JoinedGap = 4;
+// A move right by up to this many cells may write them again instead (when they show in the
+// current colours); further on, CUF (ESC [ n C, four bytes) is always shorter.
+constexpr int MaxRewrittenCells = 4;
+// EL (CSI K) is three bytes: a blank tail of more cells than that is erased, not written.
+constexpr int EraseLineBytes = 3;
+// What the move on past a run erased with ECH (which leaves the cursor at its start) is taken
+// to cost when more of the row is drawn after it: a CUF.
+constexpr int MovePastErasedRun = 4;
 
 int ForegroundSgr(int colour) { return colour < 8 ? 30 + AnsiColour(colour) : 90 + AnsiColour(colour - 8); }
 int BackgroundSgr(int colour) { return 40 + AnsiColour(colour); }
 
 // The background of cells the terminal shows in its own colours (a clear without bce).
 constexpr std::uint8_t UnknownBackground = 0xFF;
-
-const std::string& Shortest(const std::string& a, const std::string& b) { return b.size() < a.size() ? b : a; }
 
 }  // namespace
 
@@ -92,23 +115,26 @@ std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cur
       DrawNearestFirst(out, grid, nullptr);
       break;
   }
-  if (cursor.visible) {
-    MoveTo(out, cursor.row, std::min(cursor.column, ScreenColumns));
-    if (shape_ != cursor.shape) {
-      const bool underline = cursor.shape == CursorShape::Underline;
-      if (options_.cursorShapeControl == CursorShapeControl::LinuxConsole)
-        out += underline ? "\x1b[?2c" : "\x1b[?4c";  // underline; lower half
-      else
-        out += underline ? "\x1b[3 q" : "\x1b[1 q";  // DECSCUSR, blinking as the PC cursor blinks
-      shape_ = cursor.shape;
-      shapeSent_ = true;
-    }
-    if (cursorVisible_ != true) {
-      out += "\x1b[?25h";  // DECTCEM on
-      cursorVisible_ = true;
-    }
-  }
+  if (cursor.visible) ShowCursor(out, cursor);
   return out;
+}
+
+// The cursor at its place (column 81, after a full field, shows in column 80), in its shape.
+void TerminalRenderer::ShowCursor(std::string& out, const CursorView& cursor) {
+  MoveTo(out, cursor.row, std::min(cursor.column, ScreenColumns));
+  if (shape_ != cursor.shape) {
+    const bool underline = cursor.shape == CursorShape::Underline;
+    if (options_.cursorShapeControl == CursorShapeControl::LinuxConsole)
+      out += underline ? "\x1b[?2c" : "\x1b[?4c";  // underline; lower half
+    else
+      out += underline ? "\x1b[3 q" : "\x1b[1 q";  // DECSCUSR, blinking as the PC cursor blinks
+    shape_ = cursor.shape;
+    shapeSent_ = true;
+  }
+  if (cursorVisible_ != true) {
+    out += "\x1b[?25h";  // DECTCEM on
+    cursorVisible_ = true;
+  }
 }
 
 // Draws the runs of changed cells that the pass takes, each time the run whose start the cursor
@@ -116,83 +142,84 @@ std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cur
 // few cells apart on a row are drawn as one (the move between them is short), and a run that
 // ends in column 80 is followed by the next row's run from column 1, which the wrap reaches free.
 void TerminalRenderer::DrawNearestFirst(std::string& out, const ScreenGrid& grid, const Pen* pass) {
-  struct Run {
-    int row, first, last;
-    int next = -1;         // the run drawn right after this one
-    bool linked = false;   // another run's next
-    bool drawn = false;
-  };
-  constexpr int ShortGap = 4;
-  std::vector<Run> runs;
-  for (int row = 1; row <= ScreenRows; ++row) {
-    if (RowLooksSame(grid, row)) continue;
-    const Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
-    auto wanted = [&](int c) { return !Looks(shown[c - 1], grid.At(row, c)) && Takes(pass, grid.At(row, c)); };
-    for (int c = 1; c <= ScreenColumns; ++c) {
-      if (!wanted(c)) continue;
-      const int first = c;
-      while (c < ScreenColumns && wanted(c + 1)) ++c;
-      if (!runs.empty() && runs.back().row == row && first - runs.back().last - 1 <= ShortGap)
-        runs.back().last = c;
-      else
-        runs.push_back(Run{row, first, c});
-    }
-  }
-  // Choosing costs a look at every run left for each run drawn: beyond a few hundred runs the
-  // rows are simply taken in turn.
-  if (runs.size() > 300) {
+  std::vector<Run> runs = ChangedRuns(grid, pass);
+  if (runs.size() > MaxRunsPlanned) {
     for (int row = 1; row <= ScreenRows; ++row) DrawRow(out, grid, row, pass);
     return;
   }
-  for (std::size_t i = 0; i + 1 < runs.size(); ++i)
-    if (runs[i].last == ScreenColumns && runs[i + 1].row == runs[i].row + 1 && runs[i + 1].first == 1) {
-      runs[i].next = static_cast<int>(i + 1);
-      runs[i + 1].linked = true;
-    }
-  // With few runs the choice also counts the move from the run's end on to the nearest run left,
-  // so that a column is drawn downwards (LF) rather than upwards (CUU).
-  const bool lookAhead = runs.size() <= 24;
-  auto tail = [&runs](std::size_t i) {
-    while (runs[i].next >= 0) i = static_cast<std::size_t>(runs[i].next);
-    return runs[i];
-  };
-  for (;;) {
-    std::size_t start = runs.size();
-    std::size_t cheapest = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      if (runs[i].drawn || runs[i].linked) continue;
-      std::size_t cost = 0;
-      if (!WrapsInto(runs[i].row, runs[i].first)) {
-        cost = cursorKnown_ ? static_cast<std::size_t>(EstimateMove(cursorRow_, cursorColumn_, pendingWrap_, runs[i].row, runs[i].first))
-                            : MoveBytes(runs[i].row, runs[i].first).size();
-        // A few cells ahead on the row the move may write them again instead.
-        const int gap = runs[i].first - cursorColumn_;
-        if (cursorKnown_ && !pendingWrap_ && runs[i].row == cursorRow_ && gap > 0 && gap <= 4)
-          cost = std::min(cost, MoveBytes(runs[i].row, runs[i].first).size());
-      }
-      if (lookAhead) {
-        const Run end = tail(i);
-        int onward = -1;
-        for (std::size_t j = 0; j < runs.size(); ++j) {
-          if (j == i || runs[j].drawn || runs[j].linked) continue;
-          const int move = end.last == ScreenColumns ? EstimateMove(end.row, ScreenColumns, true, runs[j].row, runs[j].first)
-                                                     : EstimateMove(end.row, end.last + 1, false, runs[j].row, runs[j].first);
-          if (onward < 0 || move < onward) onward = move;
-        }
-        if (onward > 0) cost += static_cast<std::size_t>(onward);
-      }
-      if (start == runs.size() || cost < cheapest) {
-        start = i;
-        cheapest = cost;
-      }
-    }
-    if (start == runs.size()) break;
+  LinkWrappedRuns(runs);
+  for (std::size_t start; (start = CheapestRun(runs)) < runs.size();) {
     for (int k = static_cast<int>(start); k >= 0; k = runs[static_cast<std::size_t>(k)].next) {
       Run& run = runs[static_cast<std::size_t>(k)];
       run.drawn = true;
       DrawRow(out, grid, run.row, pass, run.first, run.last);
     }
   }
+}
+
+// The runs of changed cells the pass takes, row by row, those JoinedGap cells apart joined.
+std::vector<TerminalRenderer::Run> TerminalRenderer::ChangedRuns(const ScreenGrid& grid, const Pen* pass) {
+  std::vector<Run> runs;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (RowLooksSame(grid, row)) continue;
+    auto wanted = [&](int c) { return !Looks(Shown(row, c), grid.At(row, c)) && Takes(pass, grid.At(row, c)); };
+    for (int c = 1; c <= ScreenColumns; ++c) {
+      if (!wanted(c)) continue;
+      const int first = c;
+      while (c < ScreenColumns && wanted(c + 1)) ++c;
+      if (!runs.empty() && runs.back().row == row && first - runs.back().last - 1 <= JoinedGap)
+        runs.back().last = c;
+      else
+        runs.push_back(Run{row, first, c});
+    }
+  }
+  return runs;
+}
+
+// A run that ends in column 80 is followed by the next row's run from column 1.
+void TerminalRenderer::LinkWrappedRuns(std::vector<Run>& runs) {
+  for (std::size_t i = 0; i + 1 < runs.size(); ++i)
+    if (runs[i].last == ScreenColumns && runs[i + 1].row == runs[i].row + 1 && runs[i + 1].first == 1) {
+      runs[i].next = static_cast<int>(i + 1);
+      runs[i + 1].linked = true;
+    }
+}
+
+// The cost of a run is the move to its start (none where the wrap reaches it). With few runs
+// it also counts the move from the run's end (its linked runs drawn too) on to the nearest run
+// left, so that a column is drawn downwards (LF) rather than upwards (CUU). The first of the
+// cheapest wins.
+std::size_t TerminalRenderer::CheapestRun(const std::vector<Run>& runs) const {
+  const bool lookAhead = runs.size() <= MaxRunsLookedAhead;
+  auto left = [&runs](std::size_t i) { return !runs[i].drawn && !runs[i].linked; };
+  auto onward = [&](std::size_t i) {
+    std::size_t last = i;
+    while (runs[last].next >= 0) last = static_cast<std::size_t>(runs[last].next);
+    const Run& end = runs[last];
+    // After column 80 the terminal waits to wrap.
+    const Place after = end.last == ScreenColumns ? Place{end.row, ScreenColumns, true} : Place{end.row, end.last + 1, false};
+    int cheapest = -1;
+    for (std::size_t j = 0; j < runs.size(); ++j) {
+      if (j == i || !left(j)) continue;
+      const int move = PlanMove(after, runs[j].row, runs[j].first).bytes;
+      if (cheapest < 0 || move < cheapest) cheapest = move;
+    }
+    return std::max(cheapest, 0);
+  };
+  std::size_t start = runs.size();
+  std::size_t cheapest = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!left(i)) continue;
+    std::size_t cost = 0;
+    if (!WrapsInto(runs[i].row, runs[i].first))
+      cost = static_cast<std::size_t>(MoveFromCursor(runs[i].row, runs[i].first).bytes);
+    if (lookAhead) cost += static_cast<std::size_t>(onward(i));
+    if (start == runs.size() || cost < cheapest) {
+      start = i;
+      cheapest = cost;
+    }
+  }
+  return start;
 }
 
 bool TerminalRenderer::Takes(const Pen* pass, const Cell& cell) {
@@ -208,7 +235,7 @@ std::vector<TerminalRenderer::Pen> TerminalRenderer::PassPens(const ScreenGrid& 
     if (RowLooksSame(grid, row)) continue;
     for (int c = 1; c <= ScreenColumns; ++c) {
       const Cell& cell = grid.At(row, c);
-      if (IsBlankGlyph(cell.code) || Looks(shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + c - 1)], cell))
+      if (IsBlankGlyph(cell.code) || Looks(Shown(row, c), cell))
         continue;
       const Pen pen{cell.foreground, cell.background, cell.blink};
       if (pen_ && pen == *pen_) currentUsed = true;
@@ -220,6 +247,9 @@ std::vector<TerminalRenderer::Pen> TerminalRenderer::PassPens(const ScreenGrid& 
 }
 
 std::string TerminalRenderer::Restore(int row, int column) {
+  // The move goes after SGR 0, which leaves no cell of the grid in the terminal's colours: with
+  // the colours unknown it never writes cells again on the way (they would lose theirs).
+  pen_.reset();
   std::string move;
   MoveTo(move, row, std::clamp(column, 1, ScreenColumns));
   std::string out = RestoreWith(move);
@@ -313,7 +343,7 @@ bool TerminalRenderer::Looks(const Cell& shown, const Cell& wanted) const {
 }
 
 bool TerminalRenderer::RowLooksSame(const ScreenGrid& grid, int row) {
-  Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
+  Cell* shown = ShownRow(row);
   // Cells alike to the byte look alike: the usual case of a row left as it was.
   if (std::memcmp(shown, &grid.At(row, 1), ScreenColumns * sizeof(Cell)) == 0) return true;
   for (int c = 1; c <= ScreenColumns; ++c)
@@ -326,59 +356,25 @@ bool TerminalRenderer::RowLooksSame(const ScreenGrid& grid, int row) {
 
 void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row, const Pen* pass, int from, int to) {
   if (from == 1 && to == ScreenColumns && RowLooksSame(grid, row)) return;
-  Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * ScreenColumns)];
-  int last = 0;
-  for (int c = to; c >= from && last == 0; --c)
-    if (!Looks(shown[c - 1], grid.At(row, c)) && Takes(pass, grid.At(row, c))) last = c;
-  if (last == 0) return;
+  auto changed = [&](int c) { return !Looks(Shown(row, c), grid.At(row, c)) && Takes(pass, grid.At(row, c)); };
+  int last = to;
+  while (last >= from && !changed(last)) --last;
+  if (last < from) return;
 
-  // The row's blank tail: from tailStart to column 80 only blanks on one background.
-  const Cell& end = grid.At(row, ScreenColumns);
-  int tailStart = ScreenColumns + 1;
-  if (IsBlankGlyph(end.code)) {
-    tailStart = ScreenColumns;
-    while (tailStart > 1 && IsBlankGlyph(grid.At(row, tailStart - 1).code) &&
-           grid.At(row, tailStart - 1).background == end.background)
-      --tailStart;
-  }
+  const int tailStart = BlankTailStart(grid, row);
   // EL fills up to the terminal's right edge: beyond column 80 only the black of the clear may go.
   const bool eraseAllowed = options_.eraseUsesBackground &&
-                            (options_.terminalColumns <= ScreenColumns || end.background == 0);
-
+                            (options_.terminalColumns <= ScreenColumns || grid.At(row, ScreenColumns).background == 0);
   for (int c = from; c <= last; ++c) {
+    if (!changed(c)) continue;
     const Cell& wanted = grid.At(row, c);
-    if (Looks(shown[c - 1], wanted) || !Takes(pass, wanted)) continue;
-    if (eraseAllowed && c >= tailStart && last - c + 1 > 3) {
-      MoveTo(out, row, c);
-      SetBackground(out, end.background);
-      out += "\x1b[K";  // EL 0: erase to the end of the line
-      for (int k = c; k <= ScreenColumns; ++k)
-        shown[k - 1] = grid.At(row, k);  // blanks on that background, as the grid has them
+    if (eraseAllowed && c >= tailStart && last - c + 1 > EraseLineBytes) {
+      EraseTail(out, grid, row, c);
       return;
     }
     if (options_.eraseUsesBackground && IsBlankGlyph(wanted.code)) {
-      int runEnd = c;
-      while (runEnd < ScreenColumns && IsBlankGlyph(grid.At(row, runEnd + 1).code) &&
-             grid.At(row, runEnd + 1).background == wanted.background)
-        ++runEnd;
-      // Erasing costs the ECH and, when more follows on the row, a move past the run; writing
-      // costs a blank for every cell up to the run's last changed one.
-      int lastChanged = c;
-      for (int k = c; k <= runEnd; ++k)
-        if (!Looks(shown[k - 1], grid.At(row, k))) lastChanged = k;
-      const int count = lastChanged - c + 1;
-      const int eraseCost = 3 + static_cast<int>(Number(count).size()) + (last > lastChanged ? 4 : 0);
-      // A blank and its REP draw the run and leave the cursor after it, with no move to follow.
-      const int repeats = RepeatsAfter(grid, row, c, lastChanged);
-      const int repeatCost = repeats == lastChanged - c ? 1 + RepeatCost(repeats) : count;
-      if (eraseCost < count && eraseCost < repeatCost) {
-        MoveTo(out, row, c);
-        SetBackground(out, wanted.background);
-        out += "\x1b[" + Number(count) + "X";  // ECH: blanks in the background, cursor stays
-        runEnd = lastChanged;
-        for (int k = c; k <= runEnd; ++k)
-          shown[k - 1] = grid.At(row, k);
-        c = runEnd;
+      if (const int erasedUpTo = EraseBlankRun(out, grid, row, c, last); erasedUpTo > 0) {
+        c = erasedUpTo;
         continue;
       }
     }
@@ -389,6 +385,46 @@ void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row
       c += repeats;
     }
   }
+}
+
+int TerminalRenderer::BlankTailStart(const ScreenGrid& grid, int row) {
+  const Cell& end = grid.At(row, ScreenColumns);
+  if (!IsBlankGlyph(end.code)) return ScreenColumns + 1;
+  int start = ScreenColumns;
+  while (start > 1 && IsBlankGlyph(grid.At(row, start - 1).code) && grid.At(row, start - 1).background == end.background)
+    --start;
+  return start;
+}
+
+void TerminalRenderer::EraseTail(std::string& out, const ScreenGrid& grid, int row, int column) {
+  MoveTo(out, row, column);
+  SetBackground(out, grid.At(row, ScreenColumns).background);
+  out += "\x1b[K";  // EL 0: erase to the end of the line
+  for (int c = column; c <= ScreenColumns; ++c) Shown(row, c) = grid.At(row, c);  // blanks, as the grid has them
+}
+
+int TerminalRenderer::EraseBlankRun(std::string& out, const ScreenGrid& grid, int row, int column, int last) {
+  const std::uint8_t background = grid.At(row, column).background;
+  int runEnd = column;
+  while (runEnd < ScreenColumns && IsBlankGlyph(grid.At(row, runEnd + 1).code) &&
+         grid.At(row, runEnd + 1).background == background)
+    ++runEnd;
+  // Erasing costs the ECH and, when more follows on the row, a move past the run; writing
+  // costs a blank for every cell up to the run's last changed one.
+  int lastChanged = column;
+  for (int c = column; c <= runEnd; ++c)
+    if (!Looks(Shown(row, c), grid.At(row, c))) lastChanged = c;
+  const int count = lastChanged - column + 1;
+  const int eraseCost = 3 + Digits(count) + (last > lastChanged ? MovePastErasedRun : 0);
+  // A blank and its REP draw the run and leave the cursor after it, with no move to follow.
+  const int repeats = RepeatsAfter(grid, row, column, lastChanged);
+  const int repeatCost = repeats == lastChanged - column ? 1 + RepeatCost(repeats) : count;
+  if (eraseCost >= count || eraseCost >= repeatCost) return 0;
+  MoveTo(out, row, column);
+  SetBackground(out, background);
+  out += "\x1b[" + Number(count) + "X";  // ECH: blanks in the background, cursor stays
+  for (int c = column; c <= lastChanged; ++c) Shown(row, c) = grid.At(row, c);
+  return lastChanged;
 }
 
 int TerminalRenderer::RepeatsAfter(const ScreenGrid& grid, int row, int column, int last) const {
@@ -413,7 +449,7 @@ int TerminalRenderer::RepeatsAfter(const ScreenGrid& grid, int row, int column, 
 void TerminalRenderer::PutRepeats(std::string& out, const ScreenGrid& grid, int row, int column, int repeats) {
   out += "\x1b[" + CountParameter(repeats) + "b";  // REP: the glyph just written, again
   for (int k = column + 1; k <= column + repeats; ++k)
-    shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + k - 1)] = grid.At(row, k);
+    Shown(row, k) = grid.At(row, k);
   // As with a glyph written there, a run that ends in column 80 leaves the wrap pending.
   if (column + repeats == ScreenColumns) {
     pendingWrap_ = true;
@@ -430,8 +466,7 @@ const Cell* TerminalRenderer::NextGlyph(const ScreenGrid& grid, int row, int col
     const Cell& cell = grid.At(row, c);
     if (cell.background != background) return nullptr;
     if (!IsBlankGlyph(cell.code)) {
-      const Cell& shown = shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + c - 1)];
-      return Looks(shown, cell) || !Takes(pass, cell) ? nullptr : &cell;
+      return Looks(Shown(row, c), cell) || !Takes(pass, cell) ? nullptr : &cell;
     }
   }
   return nullptr;
@@ -460,7 +495,7 @@ void TerminalRenderer::PutCell(std::string& out, const Cell& cell, int row, int 
   }
   out += sgr;
   AppendGlyph(out, cell.code);
-  shown_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)] = cell;
+  Shown(row, column) = cell;
   if (column == ScreenColumns) {
     // The terminal now waits to wrap; where its cursor counts as being differs between
     // terminals, so the next move is an absolute one.
@@ -510,89 +545,125 @@ void TerminalRenderer::SetBackground(std::string& out, int background) {
   pen_->background = background;
 }
 
+std::optional<TerminalRenderer::Place> TerminalRenderer::Cursor() const {
+  if (!cursorKnown_) return std::nullopt;
+  return Place{cursorRow_, cursorColumn_, pendingWrap_};
+}
+
 void TerminalRenderer::MoveTo(std::string& out, int row, int column) {
-  out += MoveBytes(row, column);
+  const Move move = MoveFromCursor(row, column);
+  [[maybe_unused]] const std::size_t before = out.size();
+  AppendMove(out, move, row, column);
+  assert(out.size() - before == static_cast<std::size_t>(move.bytes));
   cursorKnown_ = true;
   cursorRow_ = row;
   cursorColumn_ = column;
   pendingWrap_ = false;
 }
 
-std::string TerminalRenderer::MoveBytes(int row, int column) const {
-  if (cursorKnown_ && !pendingWrap_ && row == cursorRow_ && column == cursorColumn_) return {};
+TerminalRenderer::Move TerminalRenderer::PlanMove(const std::optional<Place>& from, int row, int column) const {
+  if (from && !from->wrapPending && row == from->row && column == from->column) return {};
   // CUP with its defaults left out: ESC [ H is row 1, column 1.
-  std::string best = "\x1b[" + CountParameter(row);
-  if (column != 1) {
-    best += ';';
-    best += Number(column);
-  }
-  best += 'H';
-  if (cursorKnown_) {
-    const std::string vertical = VerticalMove(row);
-    const std::string horizontal = HorizontalMove(column);
-    // A pending wrap is ended by the (absolute) horizontal move before anything else.
-    best = Shortest(best, pendingWrap_ ? horizontal + vertical : vertical + horizontal);
-    if (!pendingWrap_ && row == cursorRow_ && column > cursorColumn_) {
-      const std::string rewrite = RewriteMove(column);
-      if (!rewrite.empty()) best = Shortest(best, rewrite);
+  Move cup;
+  cup.kind = Move::Kind::Cup;
+  cup.bytes = 3 + ParameterBytes(row) + (column == 1 ? 0 : 1 + Digits(column));
+  if (!from) return cup;
+  Move steps;
+  steps.kind = Move::Kind::Steps;
+  steps.vertical = VerticalStep(from->row, row);
+  steps.horizontal = HorizontalStep(*from, column);
+  steps.horizontalFirst = from->wrapPending;
+  steps.bytes = steps.vertical.bytes + steps.horizontal.bytes;
+  return steps.bytes < cup.bytes ? steps : cup;
+}
+
+// At the terminal's cursor the cells up to the column and the colours are known, so writing the
+// cells again is a move too. The planner looks ahead from places the cursor has not reached
+// yet and counts PlanMove alone there: the cells and colours a rewrite would need are not yet
+// those of the time (and a rewrite is never chosen where it saves more than a byte or two).
+TerminalRenderer::Move TerminalRenderer::MoveFromCursor(int row, int column) const {
+  Move move = PlanMove(Cursor(), row, column);
+  if (cursorKnown_ && !pendingWrap_ && row == cursorRow_ && column > cursorColumn_) {
+    const std::string rewrite = RewriteMove(column);
+    if (!rewrite.empty() && static_cast<int>(rewrite.size()) < move.bytes) {
+      move = Move{};
+      move.kind = Move::Kind::Rewrite;
+      move.bytes = static_cast<int>(rewrite.size());
     }
   }
-  return best;
+  return move;
 }
 
-int TerminalRenderer::EstimateMove(int fromRow, int fromColumn, bool wrapPending, int row, int column) const {
-  if (!wrapPending && fromRow == row && fromColumn == column) return 0;
-  auto digits = [](int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; };
-  auto count = [&digits](int n) { return n == 1 ? 0 : digits(n); };
-  const int cup = 3 + count(row) + (column == 1 ? 0 : 1 + digits(column));
-  int vertical = 0;
-  if (row != fromRow) {
-    const int n = row - fromRow;
-    vertical = std::min(3 + count(row), 3 + count(std::abs(n)));
-    if (n > 0 && options_.lineFeedMovesDown) vertical = std::min(vertical, n);
+void TerminalRenderer::AppendMove(std::string& out, const Move& move, int row, int column) const {
+  switch (move.kind) {
+    case Move::Kind::Stay:
+      break;
+    case Move::Kind::Cup:
+      out += "\x1b[" + CountParameter(row);
+      if (column != 1) {
+        out += ';';
+        out += Number(column);
+      }
+      out += 'H';
+      break;
+    case Move::Kind::Steps:
+      AppendStep(out, move.horizontalFirst ? move.horizontal : move.vertical);
+      AppendStep(out, move.horizontalFirst ? move.vertical : move.horizontal);
+      break;
+    case Move::Kind::Rewrite:
+      out += RewriteMove(column);
+      break;
   }
-  int horizontal = std::min(3 + count(column), 1 + (column == 1 ? 0 : 3 + count(column - 1)));
-  if (!wrapPending) {
-    const int n = column - fromColumn;
-    if (n == 0) horizontal = 0;
-    else if (n > 0) horizontal = std::min(horizontal, 3 + count(n));
-    else horizontal = std::min({horizontal, 3 + count(-n), -n});
-  }
-  return std::min(cup, vertical + horizontal);
 }
 
-std::string TerminalRenderer::VerticalMove(int row) const {
-  if (row == cursorRow_) return {};
-  std::string best = "\x1b[" + CountParameter(row) + "d";  // VPA
-  const int n = row - cursorRow_;
+TerminalRenderer::AxisMove TerminalRenderer::VerticalStep(int fromRow, int row) const {
+  if (row == fromRow) return {};
+  AxisMove best{Step::Vpa, row, CsiBytes(row)};
+  const int n = row - fromRow;
   if (n > 0) {
-    best = Shortest(best, "\x1b[" + CountParameter(n) + "B");  // CUD
-    if (options_.lineFeedMovesDown) best = Shortest(best, std::string(static_cast<std::size_t>(n), '\n'));
+    best = CheaperOf(best, AxisMove{Step::Cud, n, CsiBytes(n)});
+    if (options_.lineFeedMovesDown) best = CheaperOf(best, AxisMove{Step::LineFeeds, n, n});
   } else {
-    best = Shortest(best, "\x1b[" + CountParameter(-n) + "A");  // CUU
+    best = CheaperOf(best, AxisMove{Step::Cuu, -n, CsiBytes(-n)});
   }
   return best;
 }
 
-std::string TerminalRenderer::HorizontalMove(int column) const {
-  std::string best = "\x1b[" + CountParameter(column) + "G";  // CHA
-  std::string carriageReturn = "\r";
-  if (column != 1) carriageReturn += "\x1b[" + CountParameter(column - 1) + "C";
-  best = Shortest(best, carriageReturn);
-  if (pendingWrap_) return best;
-  if (column == cursorColumn_) return {};
-  const int n = column - cursorColumn_;
-  if (n > 0) return Shortest(best, "\x1b[" + CountParameter(n) + "C");  // CUF
-  best = Shortest(best, "\x1b[" + CountParameter(-n) + "D");           // CUB
-  return Shortest(best, std::string(static_cast<std::size_t>(-n), '\b'));
+TerminalRenderer::AxisMove TerminalRenderer::HorizontalStep(const Place& from, int column) const {
+  AxisMove best{Step::Cha, column, CsiBytes(column)};
+  best = CheaperOf(best, AxisMove{Step::CarriageReturn, column - 1, 1 + (column == 1 ? 0 : CsiBytes(column - 1))});
+  if (from.wrapPending) return best;
+  if (column == from.column) return {};
+  const int n = column - from.column;
+  if (n > 0) return CheaperOf(best, AxisMove{Step::Cuf, n, CsiBytes(n)});
+  best = CheaperOf(best, AxisMove{Step::Cub, -n, CsiBytes(-n)});
+  return CheaperOf(best, AxisMove{Step::Backspaces, -n, -n});
 }
 
-// Moving right by writing again the few cells in between, when they show in the current pen.
+void TerminalRenderer::AppendStep(std::string& out, const AxisMove& move) {
+  auto csi = [&out, &move](char final) { out += "\x1b[" + CountParameter(move.count) + final; };
+  switch (move.step) {
+    case Step::None: break;
+    case Step::Vpa: csi('d'); break;
+    case Step::Cud: csi('B'); break;
+    case Step::Cuu: csi('A'); break;
+    case Step::LineFeeds: out.append(static_cast<std::size_t>(move.count), '\n'); break;
+    case Step::Cha: csi('G'); break;
+    case Step::CarriageReturn:
+      out += '\r';
+      if (move.count > 0) csi('C');
+      break;
+    case Step::Cuf: csi('C'); break;
+    case Step::Cub: csi('D'); break;
+    case Step::Backspaces: out.append(static_cast<std::size_t>(move.count), '\b'); break;
+  }
+}
+
 std::string TerminalRenderer::RewriteMove(int column) const {
-  if (!pen_ || column - cursorColumn_ > 4) return {};
+  if (!pen_ || column - cursorColumn_ > MaxRewrittenCells) return {};
   std::string bytes;
   for (int c = cursorColumn_; c < column; ++c) {
-    const Cell& cell = shown_[static_cast<std::size_t>((cursorRow_ - 1) * ScreenColumns + c - 1)];
+    const Cell& cell = Shown(cursorRow_, c);
     const bool matches = IsBlankGlyph(cell.code)
                              ? cell.background == pen_->background
                              : cell.foreground == pen_->foreground && cell.background == pen_->background &&

@@ -66,8 +66,9 @@ class TerminalRenderer {
   // The bytes that make the terminal show the grid and the cursor; empty when nothing changed.
   std::string Frame(const ScreenGrid& grid, const CursorView& cursor);
 
-  // The bytes that give the terminal back: colours reset, the cursor at the given place, shown,
-  // in the terminal's own shape. Afterwards everything counts as unknown.
+  // The bytes that give the terminal back: colours reset, the cursor at the given place (by a
+  // move that writes no cell, as after the reset no cell is in the colours the terminal has),
+  // shown, in the terminal's own shape. Afterwards everything counts as unknown.
   std::string Restore(int row, int column);
 
   // BEL, which the device sends at most once per frame, before it.
@@ -127,11 +128,36 @@ class TerminalRenderer {
 
   std::string Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit);
   void ClearTerminal(std::string& out);
-  // pass: when given, only the changed cells drawn in that colour pair (blanks: its background).
-  // from, to: the columns to draw (an erase to the end of the row may still reach beyond).
+  void ShowCursor(std::string& out, const CursorView& cursor);
+
+  // Draws the row's changed cells. pass: when given, only those in that colour pair (blanks: its
+  // background). from, to: the columns to draw (an erase to the end of the row may still reach
+  // beyond).
   void DrawRow(std::string& out, const ScreenGrid& grid, int row, const Pen* pass = nullptr, int from = 1,
                int to = ScreenColumns);
+  // The first column of the row's blank tail: from there to column 80 only blanks on one
+  // background (81 when column 80 holds a glyph).
+  static int BlankTailStart(const ScreenGrid& grid, int row);
+  // EL from the column: the row's blank tail in its background.
+  void EraseTail(std::string& out, const ScreenGrid& grid, int row, int column);
+  // Erases the blank run that starts at the column with ECH where that is shorter than writing
+  // it (or a blank and REP); returns the run's last column then, 0 otherwise. last: the last
+  // column this DrawRow draws.
+  int EraseBlankRun(std::string& out, const ScreenGrid& grid, int row, int column, int last);
+
+  // DrawNearestFirst: the runs of changed cells of one pass, and the order they are drawn in.
+  struct Run {
+    int row, first, last;
+    int next = -1;        // the run drawn right after this one
+    bool linked = false;  // another run's next
+    bool drawn = false;
+  };
   void DrawNearestFirst(std::string& out, const ScreenGrid& grid, const Pen* pass);
+  std::vector<Run> ChangedRuns(const ScreenGrid& grid, const Pen* pass);
+  static void LinkWrappedRuns(std::vector<Run>& runs);
+  // The run to draw next, runs.size() when every run is drawn.
+  std::size_t CheapestRun(const std::vector<Run>& runs) const;
+
   bool WrapsInto(int row, int column) const;
   // nextGlyph: the glyph cell drawn after this blank, whose colours one SGR may set at once.
   void PutCell(std::string& out, const Cell& cell, int row, int column, const Cell* nextGlyph = nullptr);
@@ -143,23 +169,71 @@ class TerminalRenderer {
   void PutRepeats(std::string& out, const ScreenGrid& grid, int row, int column, int repeats);
   void SetPen(std::string& out, const Cell& cell);
   void SetBackground(std::string& out, int background);
+
+  // Cursor moves. A place of the terminal's cursor: after a glyph in column 80 the terminal
+  // waits to wrap (wrapPending), and where it counts the cursor as being then differs between
+  // terminals, so only an absolute column is used from there.
+  struct Place {
+    int row = 1;
+    int column = 1;
+    bool wrapPending = false;
+  };
+  // One step along one axis (Step::None: no move on it), with its parameter and its bytes.
+  enum class Step : std::uint8_t {
+    None,
+    Vpa, Cud, Cuu, LineFeeds,                    // to the row
+    Cha, CarriageReturn, Cuf, Cub, Backspaces,   // to the column (CarriageReturn: CR, then CUF)
+  };
+  struct AxisMove {
+    Step step = Step::None;
+    int count = 0;
+    int bytes = 0;
+  };
+  struct Move {
+    enum class Kind : std::uint8_t {
+      Stay,     // already there
+      Cup,      // CUP, defaults left out
+      Steps,    // a vertical and a horizontal step
+      Rewrite,  // writing again the cells up to the column, in the current colours
+    };
+    Kind kind = Kind::Stay;
+    AxisMove vertical, horizontal;
+    bool horizontalFirst = false;  // a pending wrap is ended by the (absolute) column first
+    int bytes = 0;
+  };
+  // The terminal's cursor now; none while it is unknown.
+  std::optional<Place> Cursor() const;
+  // The cheapest move from a place (none: unknown) by CUP or steps, and its bytes: the one
+  // measure of what a move costs. The rewrite is not among them: it depends on the cells in
+  // between and the colours, which are known only at the terminal's cursor (see MoveFromCursor).
+  Move PlanMove(const std::optional<Place>& from, int row, int column) const;
+  // The cheapest move from the terminal's cursor, the rewrite of a few cells included.
+  Move MoveFromCursor(int row, int column) const;
   void MoveTo(std::string& out, int row, int column);
-  std::string MoveBytes(int row, int column) const;
-  // The bytes of the cheapest move between two places, counted without building it (and
-  // without the rewrite of cells in between).
-  int EstimateMove(int fromRow, int fromColumn, bool wrapPending, int row, int column) const;
-  std::string HorizontalMove(int column) const;
-  std::string VerticalMove(int row) const;
+  void AppendMove(std::string& out, const Move& move, int row, int column) const;
+  static AxisMove CheaperOf(const AxisMove& a, const AxisMove& b) { return b.bytes < a.bytes ? b : a; }
+  AxisMove VerticalStep(int fromRow, int row) const;
+  AxisMove HorizontalStep(const Place& from, int column) const;
+  static void AppendStep(std::string& out, const AxisMove& move);
+  // The glyphs of the cells from the cursor up to the column, when they show in the current pen
+  // (a few cells at most); empty otherwise.
   std::string RewriteMove(int column) const;
   void AppendGlyph(std::string& out, std::uint8_t code) const;
-  // The colours reset, the move given, the cursor's own shape where it was changed, and the
-  // cursor shown: what every way out sends.
+  // The colours reset, the move given (one that writes no cell), the cursor's own shape where it
+  // was changed, and the cursor shown: what every way out sends, the signal handlers' included.
   std::string RestoreWith(const std::string& move) const;
   // The sequence that gives the cursor back its own shape.
   std::string ShapeReset() const;
   bool Looks(const Cell& shown, const Cell& wanted) const;
   // True when the terminal's row looks as the grid's; it then takes the grid's blanks as they are.
   bool RowLooksSame(const ScreenGrid& grid, int row);
+  // What the terminal shows in a cell; ShownRow: the row's 80 cells.
+  Cell& Shown(int row, int column) { return shown_[ShownIndex(row, column)]; }
+  const Cell& Shown(int row, int column) const { return shown_[ShownIndex(row, column)]; }
+  Cell* ShownRow(int row) { return &Shown(row, 1); }
+  static std::size_t ShownIndex(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1);
+  }
 
   RendererOptions options_;
   std::array<Cell, ScreenRows * ScreenColumns> shown_{};

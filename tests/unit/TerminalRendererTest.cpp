@@ -540,6 +540,29 @@ TEST(TerminalRendererTest, RestoreGivesTheTerminalBack) {
   EXPECT_TRUE(ShowsGrid(emulator, grid));
 }
 
+// The restore resets the colours first: a move after it that wrote the cells in between again
+// (a few cells right of the cursor) would leave them in the terminal's own colours. Whatever the
+// place, the screen keeps the grid's colours and the cursor stands there.
+TEST(TerminalRendererTest, RestoreKeepsTheColoursOfTheCellsItMovesOver) {
+  for (int column = 10; column <= 19; ++column) {
+    SCOPED_TRACE("restore at 5," + std::to_string(column));
+    TerminalRenderer renderer;
+    Emulator emulator;
+    ScreenGrid grid;
+    grid.SetColours(7, 1);
+    grid.Clear();
+    emulator.Write(renderer.Frame(grid, CursorView{}));
+    Put(grid, 5, 10, "abc", 14, 1);
+    emulator.Write(renderer.Frame(grid, CursorView{}));  // the cursor stays after "abc", hidden
+    const std::string bytes = renderer.Restore(5, column);
+    emulator.Write(bytes);
+    EXPECT_TRUE(ShowsGrid(emulator, grid)) << testing::PrintToString(bytes);
+    EXPECT_TRUE(emulator.cursorVisible);
+    EXPECT_EQ(emulator.Cursor().row, 4);
+    EXPECT_EQ(emulator.Cursor().col, column - 1);
+  }
+}
+
 TEST(TerminalRendererTest, LinuxConsoleGetsItsOwnCursorSizes) {
   RendererOptions options;
   options.cursorShapeControl = CursorShapeControl::LinuxConsole;
