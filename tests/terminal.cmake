@@ -2,7 +2,7 @@
 # tty input and signal handlers (on a pseudo-terminal), the Windows console's key events and cells.
 if(WIN32)
   tolvek_test(terminal_tests
-    SOURCES unit/KeyDecoderTest.cpp unit/WindowsConsoleModelTest.cpp
+    SOURCES unit/KeyDecoderTest.cpp unit/WindowsConsoleModelTest.cpp unit/WindowsConsoleTest.cpp
     LIBS tolvek_terminal)
   return()
 endif()
