@@ -52,7 +52,7 @@ fi
 stage "tests under wine"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot -i >/dev/null 2>&1 || true
-  "$wine"server -w 2>/dev/null || true
+  "$(dirname "$wine")/wineserver" -w 2>/dev/null || true
 fi
 ctest --test-dir "$out/build" --output-on-failure -j "$jobs"
 
