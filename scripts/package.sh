@@ -9,7 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here/.."
 . "$here/packages.sh"
-need_packages cmake ninja-build g++ dpkg-dev
+need_packages cmake ninja-build g++ binutils
 
 out=$(mkdir -p "${1:-build-package}" && cd "${1:-build-package}" && pwd)
 jobs=$(nproc)
