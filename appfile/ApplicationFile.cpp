@@ -3,6 +3,8 @@
 namespace tolvek {
 
 void EmptyApplicationFile(TextConsole& console) {
+  // Ours first: nothing is done to a file that another program is writing.
+  console.ClaimFile(EmptyingFileName);
   console.OpenForOutput(EmptyingFileName, ApplicationChannel);
   console.CloseFile(ApplicationChannel);
 }

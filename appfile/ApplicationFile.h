@@ -40,7 +40,8 @@ struct FormBlock {
   std::vector<BlockEntry> entries;
 };
 
-// Cuts the file to no bytes (creating it if missing).
+// Cuts the file to no bytes (creating it if missing). A file that another program holds is
+// refused with "Permission denied" before anything is done to it.
 void EmptyApplicationFile(TextConsole& console);
 // Opens the file for appending, writes the block and closes the file.
 void AppendFormBlock(TextConsole& console, const FormBlock& block);

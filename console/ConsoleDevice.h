@@ -43,6 +43,10 @@ class ConsoleDevice {
   virtual bool Interactive() const = 0;
   // A short pause, as before the report's key wait.
   virtual void Pause(int milliseconds) = 0;
+  // True from the opening of a file channel to its closing, false after: a block of the file is
+  // being written. An ending asked for meanwhile (a signal) should wait until the block is whole,
+  // for a bounded time. A device that cannot be asked to end needs nothing here.
+  virtual void WritingFile(bool writing) { (void)writing; }
   // The program is ending: show the final grid, the cursor visible at the cursor position in
   // the terminal's own shape, and give the terminal back as it was found.
   virtual void Close(const ScreenGrid& grid, const CursorView& cursor) = 0;

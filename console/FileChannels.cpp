@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <sys/file.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -70,6 +73,14 @@ int WriteAll(int fd, std::string_view bytes) {
   }
   return 0;
 }
+
+#if !defined(_WIN32)
+// Whether a file of this type can be written as a file. A FIFO would make the open (or the
+// first write) wait for a reader; a socket cannot be opened; a block device would get the
+// output over its first bytes. Character devices (/dev/null, a terminal) take output as a
+// stream and are fine.
+bool WritableAsFile(mode_t mode) { return !S_ISFIFO(mode) && !S_ISSOCK(mode) && !S_ISBLK(mode); }
+#endif
 
 }  // namespace
 
@@ -180,7 +191,16 @@ Text FileChannels::MessageForWindowsError(Operation operation, unsigned long err
   return "Device I/O error";
 }
 
-FileChannels::~FileChannels() { CloseAllQuietly(); }
+FileChannels::~FileChannels() {
+  writingObserver_ = nullptr;  // whoever watched may be gone already
+  CloseAllQuietly();
+  ReleaseLocks();
+}
+
+void FileChannels::ReleaseLocks() noexcept {
+  for (const Held& held : held_) ::close(held.fd);
+  held_.clear();
+}
 
 bool FileChannels::IsOpen(int channel) const { return ValidChannel(channel) && channels_[channel].has_value(); }
 
@@ -205,7 +225,18 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   const Text path = FileNameInCapitals(name);
   if (path.empty() || path.find('\0') != Text::npos) RaiseFatal("Bad file name", where);
 
-  const int flags = operation == Operation::OpenForOutput ? (O_WRONLY | O_CREAT | O_TRUNC) : (O_RDWR | O_CREAT);
+#if !defined(_WIN32)
+  // Looked at before opening, since opening a FIFO could wait for ever.
+  if (struct stat named {}; ::stat(path.c_str(), &named) == 0 && !WritableAsFile(named.st_mode))
+    RaiseFatal("Path/File access error", where);
+  // Non-blocking, so that nothing put there since can make the open wait; the file is emptied
+  // only once it is known to be ours (below), never by the open itself. A terminal named so
+  // never becomes the controlling one.
+  const int flags = (operation == Operation::OpenForOutput ? O_WRONLY : O_RDWR) | O_CREAT | O_NONBLOCK | O_NOCTTY;
+#else
+  // Emptied only once it is known to be ours (below), as on POSIX.
+  const int flags = operation == Operation::OpenForOutput ? (O_WRONLY | O_CREAT) : (O_RDWR | O_CREAT);
+#endif
   // O_NOFOLLOW is not used: a link named TOLVEK.APP is the user's own choice of where it goes.
   int fd;
   do fd = ::open(path.c_str(), flags | PlatformOpenFlags, 0666);
@@ -219,12 +250,37 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
 
   struct stat opened {};
   if (::fstat(fd, &opened) != 0) fail(LastFailure());
+#if !defined(_WIN32)
+  if (!WritableAsFile(opened.st_mode)) {
+    ::close(fd);
+    RaiseFatal("Path/File access error", where);
+  }
+#endif
   for (int other = FirstChannel; other <= LastChannel; ++other) {
     if (channels_[other] && SameFile(channels_[other]->fd, fd)) {
       ::close(fd);
       RaiseFatal("File already open", where);
     }
   }
+
+#if !defined(_WIN32)
+  if (S_ISREG(opened.st_mode)) {
+    if (const int error = HoldLock(fd); error != 0) fail(error);
+    if (operation == Operation::OpenForOutput) {
+      int truncated;
+      do truncated = ::ftruncate(fd, 0);
+      while (truncated != 0 && errno == EINTR);
+      if (truncated != 0) fail(errno);
+    }
+    // What the file holds now that nobody else may change it.
+    if (::fstat(fd, &opened) != 0) fail(errno);
+  }
+  // Writes to a device wait as they always do; only the open was not to.
+  if (const int status = ::fcntl(fd, F_GETFL); status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0)
+    fail(errno);
+#else
+  if (operation == Operation::OpenForOutput && _chsize_s(fd, 0) != 0) fail(LastFailure());
+#endif
 
   if (operation == Operation::OpenForAppend && S_ISREG(opened.st_mode) && opened.st_size > 0) {
     // Writing starts at the first Control-Z among the last 128 bytes, or at the end.
@@ -245,8 +301,68 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
     if (::lseek(fd, start, SEEK_SET) < 0) fail(LastFailure());
   }
 
+  const bool wasWriting = AnyOpen();
   channels_[channel] = Channel{fd, {}, 0};
   channels_[channel]->buffer.reserve(BufferSize);
+  ++openCount_;
+  TellWriting(wasWriting);
+}
+
+void FileChannels::Claim(const Text& name, const std::source_location& where) {
+#if !defined(_WIN32)
+  const Text path = FileNameInCapitals(name);
+  if (path.empty() || path.find('\0') != Text::npos) return;
+  if (struct stat named {}; ::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return;
+  struct stat opened {};
+  const int error = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) ? HoldLock(fd) : 0;
+  ::close(fd);
+  if (error != 0) RaiseFatal(MessageForError(Operation::OpenForOutput, error), where);
+#else
+  (void)name;
+  (void)where;
+#endif
+}
+
+bool FileChannels::AnyOpen() const { return openCount_ > 0; }
+
+void FileChannels::Release(int channel) {
+  channels_[channel].reset();
+  --openCount_;
+  if (openCount_ == 0) TellWriting(true);
+}
+
+void FileChannels::TellWriting(bool wasWriting) {
+  if (writingObserver_ && AnyOpen() != wasWriting) writingObserver_(AnyOpen());
+}
+
+int FileChannels::HoldLock(int fd) {
+#if !defined(_WIN32)
+  struct stat file {};
+  if (::fstat(fd, &file) != 0) return errno;
+  for (const Held& held : held_)
+    if (held.device == static_cast<std::uint64_t>(file.st_dev) && held.inode == static_cast<std::uint64_t>(file.st_ino))
+      return 0;
+  // A descriptor of its own holds the lock, so that closing the channel keeps it; flock's lock
+  // belongs to the open file, and a second open of the same file (another program's) is refused.
+  const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (lockFd < 0) return errno;
+  int locked;
+  do locked = ::flock(lockFd, LOCK_EX | LOCK_NB);
+  while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const int error = errno;  // EWOULDBLOCK: another program holds it
+    ::close(lockFd);
+    return error;
+  }
+  held_.push_back(Held{static_cast<std::uint64_t>(file.st_dev), static_cast<std::uint64_t>(file.st_ino), lockFd});
+#else
+  (void)fd;
+#endif
+  return 0;
 }
 
 void FileChannels::Append(Channel& channel, int number, std::string_view bytes, const std::source_location& where) {
@@ -282,7 +398,7 @@ void FileChannels::Flush(int channel, const std::source_location& where) {
   if (const int error = WriteAll(open.fd, open.buffer); error != 0) {
     // A channel whose write failed is closed before the report.
     ::close(open.fd);
-    channels_[channel].reset();
+    Release(channel);
     RaiseFatal(MessageForFailure(Operation::Write, error), where);
   }
   open.buffer.clear();
@@ -291,9 +407,11 @@ void FileChannels::Flush(int channel, const std::source_location& where) {
 void FileChannels::CloseFile(int channel, const std::source_location& where) {
   if (!IsOpen(channel)) return;
   Flush(channel, where);
-  const int fd = channels_[channel]->fd;
-  channels_[channel].reset();
-  if (::close(fd) != 0 && errno != EINTR) RaiseFatal(MessageForFailure(Operation::Write, LastFailure()), where);
+  const int closed = ::close(channels_[channel]->fd);
+  const int error = errno;
+  const int failure = LastFailure();
+  Release(channel);
+  if (closed != 0 && error != EINTR) RaiseFatal(MessageForFailure(Operation::Write, failure), where);
 }
 
 void FileChannels::CloseAll(const std::source_location& where) {
@@ -306,7 +424,7 @@ void FileChannels::CloseAllQuietly() noexcept {
     Channel& open = *channels_[channel];
     WriteAll(open.fd, open.buffer);
     ::close(open.fd);
-    channels_[channel].reset();
+    Release(channel);
   }
 }
 

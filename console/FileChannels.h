@@ -2,12 +2,21 @@
 // column counter for print zones, CR LF line ends. Names are used in upper case and taken
 // relative to the current directory. Every failure raises a FatalError with the message of the
 // failure; nothing here returns an error code.
+//
+// Opening never waits: a FIFO, a socket or a block device is refused before it is opened (and
+// again after, in case the name changed meanwhile), and the open itself is non-blocking. A
+// regular file is locked (an advisory lock, kept on a descriptor of its own) from its first
+// opening until these channels end, so that a second program writing the same file is refused
+// with "Permission denied" before it changes anything. The lock goes with the descriptor, so a
+// program that dies leaves none behind.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <source_location>
+#include <vector>
 
 #include "console/Text.h"
 
@@ -36,8 +45,19 @@ class FileChannels {
   void CloseAll(const std::source_location& where = std::source_location::current());
   // Closes every open channel, ignoring failures: the last step of a program that is stopping.
   void CloseAllQuietly() noexcept;
+  // Takes the lock on the named file now, if it is a regular file, so that nothing is done to it
+  // (a copy made of it, say) while another program holds it: that raises "Permission denied".
+  // A missing or unreadable file is left to the opening that follows.
+  void Claim(const Text& name, const std::source_location& where = std::source_location::current());
+  // Gives up the locks on the files opened so far: the program has ended with them.
+  void ReleaseLocks() noexcept;
 
   bool IsOpen(int channel) const;
+  // True while any channel is open: a block of the file is being written.
+  bool AnyOpen() const;
+  // Told true when the first channel opens and false when the last one closes, so that
+  // whoever runs the program can let a block be written whole before the program ends.
+  void OnWriting(std::function<void(bool)> observer) { writingObserver_ = std::move(observer); }
   // The column counter of an open channel (bytes of code 32 or above since the last CR, mod 256).
   std::uint8_t Column(int channel) const;
 
@@ -58,8 +78,23 @@ class FileChannels {
   void Flush(int channel, const std::source_location& where);
   void Append(Channel& channel, int number, std::string_view bytes, const std::source_location& where);
   Channel& OpenChannel(int channel, const std::source_location& where);
+  // Locks the file open on fd unless it is locked here already; an errno value, or 0.
+  int HoldLock(int fd);
+  // Frees an open channel (its descriptor already closed).
+  void Release(int channel);
+  void TellWriting(bool wasWriting);
+
+  // A file locked since its first opening, with the descriptor that holds the lock.
+  struct Held {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    int fd = -1;
+  };
 
   std::array<std::optional<Channel>, LastChannel + 1> channels_{};
+  int openCount_ = 0;
+  std::vector<Held> held_;
+  std::function<void(bool)> writingObserver_;
 };
 
 // The name as the file system sees it: letters a to z turned into A to Z.

@@ -15,7 +15,9 @@ std::tm LocalDateNow() {
   return local;
 }
 
-TextConsole::TextConsole(ConsoleDevice& device, DateSource today) : device_(device), today_(std::move(today)) {}
+TextConsole::TextConsole(ConsoleDevice& device, DateSource today) : device_(device), today_(std::move(today)) {
+  files_.OnWriting([this](bool writing) { device_.WritingFile(writing); });
+}
 
 void TextConsole::ClearScreen() { grid_.Clear(); }
 
@@ -153,6 +155,7 @@ int TextConsole::Run(const std::function<void()>& program) {
   files_.CloseAllQuietly();
   HideCursor();
   device_.Close(grid_, CursorAtGrid());
+  files_.ReleaseLocks();
   return status;
 }
 

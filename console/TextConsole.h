@@ -62,6 +62,11 @@ class TextConsole {
   void CloseFile(int channel, const std::source_location& where = std::source_location::current()) {
     files_.CloseFile(channel, where);
   }
+  // Takes the lock on an existing file before anything else is done to it (FileChannels::Claim):
+  // another program's file is then refused with "Permission denied", untouched.
+  void ClaimFile(const Text& name, const std::source_location& where = std::source_location::current()) {
+    files_.Claim(name, where);
+  }
 
   // Closes every channel and ends the program with exit code 0.
   [[noreturn]] void EndProgram(const std::source_location& where = std::source_location::current());

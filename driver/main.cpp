@@ -4,6 +4,11 @@
 #include "terminal/WindowsConsole.h"
 #else
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <fcntl.h>
+
+#include <cerrno>
+#endif
 
 #include "terminal/PosixTerminal.h"
 #endif
@@ -16,6 +21,22 @@
 #include "driver/Driver.h"
 
 namespace {
+
+#if !defined(_WIN32)
+// Standard descriptors closed by whoever started the program are opened on /dev/null, before
+// anything else is opened: otherwise the first file or pipe opened would take descriptor 0 and
+// be read as the keyboard, or take 1 and be drawn on. A keyboard on /dev/null has ended at once.
+void OpenClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+#endif
 
 void Write(std::FILE* stream, const std::string& text) {
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
@@ -32,6 +53,9 @@ bool OutputLeavesTheTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDO
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#if !defined(_WIN32)
+  OpenClosedStandardDescriptors();
+#endif
   const tolvek::CommandLine commandLine = tolvek::ParseCommandLine(argc, argv);
   if (commandLine.action != tolvek::CommandLine::Action::Run) {
     const tolvek::CommandLineAnswer answer = tolvek::AnswerCommandLine(commandLine);

@@ -346,7 +346,7 @@ Step DecodeCsi(std::string_view s, bool noMoreBytes, const KeyDecoderOptions& op
   if (i == s.size()) return noMoreBytes ? Done(i) : NeedMore();
   const auto final = static_cast<unsigned char>(s[i]);
   if (final != '$' && !IsFinalByte(final)) return Done(i);  // broken off: the byte is decoded alone
-  if (final == 'R' && i == parametersEnd) {
+  if (options.cursorReports && final == 'R' && i == parametersEnd) {
     const auto values = Parameters(s.substr(2, parametersEnd - 2));
     if (values && values->size() == 2 && (*values)[0] >= 2) {
       Step step = Complete(i + 1, {});

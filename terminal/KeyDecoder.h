@@ -31,6 +31,9 @@ struct KeyDecoderOptions {
   // The Linux console (TERM=linux): CSI 25~ to 34~ are its Shift-F1 to Shift-F8, not rxvt's
   // Shift-F3 to Shift-F10.
   bool linuxConsole = false;
+  // CSI row ; column R from row 2 on is a cursor position report, taken apart from the keys.
+  // While no answer is expected it is decoded as a key sequence (it is none, so it gives none).
+  bool cursorReports = true;
 };
 
 // A terminal's answer to CSI 6 n (DSR): where its cursor is, 1-based. Only answers from row 2
@@ -53,6 +56,8 @@ class KeyDecoder {
   int TakeRefused();
   // The last cursor position report among the bytes fed since the last call; it is no key.
   std::optional<CursorReport> TakeCursorReport();
+  // Whether the bytes fed from now on may hold a cursor position report (cursorReports).
+  void ExpectCursorReports(bool expected) { options_.cursorReports = expected; }
 
  private:
   void Decode(bool noMoreBytes, std::deque<Text>& keys);

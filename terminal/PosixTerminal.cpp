@@ -72,6 +72,8 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd)
 }
 
 void PosixTerminal::AskRepeat() {
+  // Nothing asked, nothing answered: whatever looks like an answer is typed.
+  input_.TakeCursorReportsUntil(Clock::time_point::min());
   // Only where the input is the output's terminal can its answer be read.
   if (!modes_.InputIsTerminal() || !modes_.OutputIsTerminal() || !SameDevice(in_, out_) ||
       rows_ < TerminalRenderer::RepeatQuestionRow || columns_ < TerminalRenderer::RepeatAnswerColumn)
@@ -79,6 +81,7 @@ void PosixTerminal::AskRepeat() {
   if (!WriteOut(renderer_.RepeatQuestion())) return;
   repeatQuestion_ = RepeatQuestion::Asked;
   repeatAsked_ = Clock::now();
+  input_.TakeCursorReportsUntil(repeatAsked_ + RepeatAnswerLimit);
 }
 
 void PosixTerminal::AwaitRepeatAnswer() {
@@ -97,6 +100,7 @@ void PosixTerminal::TakeCursorReports() {
     if (repeatQuestion_ != RepeatQuestion::Asked && repeatQuestion_ != RepeatQuestion::Late) continue;
     repeatQuestion_ = RepeatQuestion::Answered;
     renderer_.SetRepeatGlyphs(report->column == TerminalRenderer::RepeatAnswerColumn);
+    input_.TakeCursorReportsUntil(Clock::time_point::min());  // the one answer has come
   }
 }
 
@@ -222,6 +226,8 @@ void PosixTerminal::Pause(int milliseconds) {
   HandleSignals();
 }
 
+void PosixTerminal::WritingFile(bool writing) { HoldEndings(writing); }
+
 bool PosixTerminal::WriteOut(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -244,7 +250,8 @@ bool PosixTerminal::WriteOut(const std::string& bytes) {
 void PosixTerminal::Close(const ScreenGrid& grid, const CursorView& cursor) {
   if (closed_) return;
   closed_ = true;
-  if (!outputGone_) {
+  // Ending in the background (continued there by a kill): the screen is the shell's now.
+  if (!outputGone_ && InForeground(modes_.Fd())) {
     std::string bytes;
     if (std::exchange(bellPending_, false)) bytes.push_back(TerminalRenderer::Bell);
     if (WindowTooSmall()) {

@@ -15,14 +15,18 @@
 // the cursor moved.
 //
 // Signals:
-// - SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGINT: the next wait (or drawing) throws TerminalGone,
-//   so the program ends at once through the console with its channels closed; main then calls
-//   ExitBySignal, which ends the process by the same signal (the shell sees 128 + n). A second
-//   such signal before that restores the terminal from the handler and ends the process at once.
+// - Every signal whose default action ends the process (SIGTERM, SIGHUP, SIGINT, SIGUSR1,
+//   SIGALRM, ...; TerminalSignals.h has the list): the next wait (or drawing) throws
+//   TerminalGone, so the program ends at once through the console with its channels closed; main
+//   then calls ExitBySignal, which ends the process by the same signal (the shell sees 128 + n).
+//   A second such signal before that restores the terminal from the handler and ends the process
+//   at once, except while a block of a file is being written (WritingFile): the block is
+//   finished first, for at most 2 s.
 // - SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL: the handler restores the terminal with
 //   async-signal-safe calls only, then the signal is raised again with its default action.
+// - SIGXFSZ is ignored: a file-size limit shows as a full disk.
 // - SIGTSTP from outside: the terminal is restored, then the process stops; SIGCONT puts raw
-//   mode back and redraws the whole screen.
+//   mode back and redraws the whole screen. In the background the terminal is left alone.
 // - SIGWINCH: the whole screen is redrawn, by the wait itself if nobody presents (the report's
 //   last key wait). A window smaller than 80x25 shows a notice of the size needed instead of the
 //   grid; keys typed meanwhile are held (see TtyInput) until the window is big enough again.
@@ -59,6 +63,7 @@ class PosixTerminal : public ConsoleDevice {
   void Bell() override;
   bool Interactive() const override;
   void Pause(int milliseconds) override;
+  void WritingFile(bool writing) override;
   void Close(const ScreenGrid& grid, const CursorView& cursor) override;
 
   // The ending signal (SIGTERM, SIGHUP, ...) that stopped the program, or 0.
@@ -70,6 +75,9 @@ class PosixTerminal : public ConsoleDevice {
   static constexpr std::chrono::milliseconds EscWait = TtyInput::EscWait;
   // How long the first frame waits for the terminal to say whether it repeats glyphs.
   static constexpr std::chrono::milliseconds RepeatAnswerWait{100};
+  // How long after the question its answer counts. Bytes like it that come later are keys (a
+  // user typing ESC [ 2 ; 5 R), never a switch of the renderer.
+  static constexpr std::chrono::milliseconds RepeatAnswerLimit{1000};
 
  private:
   using Clock = TtyInput::Clock;

@@ -31,11 +31,43 @@ SignalShared shared;
 volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t resumed = 0;
+// While set, a block of a file is being written: a second ending signal waits for it, and the
+// first one arms a deadline (SIGALRM) after which the program ends all the same.
+volatile sig_atomic_t holdingEndings = 0;
+volatile sig_atomic_t deadlineArmed = 0;
+// SIGALRM from outside ends the program unless it was ignored at start; the deadline's own
+// SIGALRM is told apart from it by who sent it.
+volatile sig_atomic_t alarmEnds = 0;
 
-constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGINT};
+// Every signal whose default action ends the process asks the program to end, except the ones
+// that report a fault of its own (below). SIGXFSZ is ignored instead: a file-size limit then
+// shows as a short write, the full disk it is to the program.
+constexpr int EndingSignals[] = {
+    SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGINT, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+#if defined(__linux__)
+    SIGIO,  // elsewhere its default is to be discarded
+#endif
+#if defined(SIGLOST) && (!defined(SIGPWR) || SIGLOST != SIGPWR)
+    SIGLOST,
+#endif
+#if defined(SIGEMT)
+    SIGEMT,
+#endif
+};
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
-constexpr int AllSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGINT,  SIGSEGV, SIGBUS,
-                              SIGABRT, SIGFPE,  SIGILL,  SIGTSTP, SIGCONT, SIGWINCH};
+// A fault when the kernel raised it (a breakpoint, a forbidden system call), an ending when
+// another process sent it.
+constexpr int FaultOrEndingSignals[] = {SIGTRAP, SIGSYS};
+constexpr int OtherSignals[] = {SIGALRM, SIGXFSZ, SIGTSTP, SIGCONT, SIGWINCH};
+
+// How long an ending waits for a block being written.
+constexpr unsigned BlockWaitSeconds = 2;
 
 struct sigaction previousActions[NSIG];
 bool installed[NSIG] = {};
@@ -65,30 +97,66 @@ void RaiseDefault(int signal) {
   raise(signal);
 }
 
-void OnEndingSignal(int signal) {
-  const int savedErrno = errno;
-  if (stopSignal != 0) {
-    // Asked twice: the program did not get to its own ending, so it ends here.
-    RestoreFromSignalHandler(false);
-    RaiseDefault(signal);
-    _exit(128 + signal);
-  }
-  stopSignal = signal;
-  Wake();
-  errno = savedErrno;
-}
-
-void OnFatalSignal(int signal) {
+[[noreturn]] void EndFromHandler(int signal) {
   RestoreFromSignalHandler(false);
   RaiseDefault(signal);
   _exit(128 + signal);
+}
+
+void ArmDeadline() {
+  if (deadlineArmed != 0) return;
+  deadlineArmed = 1;
+  alarm(BlockWaitSeconds);
+}
+
+void OnEndingSignal(int signal) {
+  const int savedErrno = errno;
+  if (stopSignal == 0) {
+    stopSignal = signal;
+    Wake();
+  } else if (holdingEndings == 0) {
+    // Asked twice: the program did not get to its own ending, so it ends here.
+    EndFromHandler(signal);
+  }
+  // A block being written is finished first, for a while.
+  if (holdingEndings != 0) ArmDeadline();
+  errno = savedErrno;
+}
+
+void OnFatalSignal(int signal) { EndFromHandler(signal); }
+
+bool SentByAProcess(const siginfo_t* info) {
+  if (info == nullptr) return true;
+  const int code = info->si_code;
+#if defined(SI_TKILL)
+  if (code == SI_TKILL) return true;
+#endif
+  return code == SI_USER || code == SI_QUEUE;
+}
+
+void OnFaultOrEnding(int signal, siginfo_t* info, void*) {
+  if (SentByAProcess(info))
+    OnEndingSignal(signal);
+  else
+    OnFatalSignal(signal);
+}
+
+void OnAlarm(int signal, siginfo_t* info, void*) {
+  if (deadlineArmed != 0 && !SentByAProcess(info)) {
+    // The block took too long: the program ends by the signal that asked it to.
+    EndFromHandler(stopSignal != 0 ? stopSignal : signal);
+  }
+  if (alarmEnds != 0) OnEndingSignal(signal);
 }
 
 void InstallHandler(int signal, void (*handler)(int), int flags);
 
 void OnStop(int) {
   const int savedErrno = errno;
-  RestoreFromSignalHandler(true);
+  // In the background the terminal is the shell's: it was given back when the program stopped
+  // before, and touching it now would stop the program inside this handler (SIGTTOU), to stop
+  // once more by itself after the next fg.
+  if (InForeground(shared.termiosFd)) RestoreFromSignalHandler(true);
   RaiseDefault(SIGTSTP);  // stops here until SIGCONT
   InstallHandler(SIGTSTP, OnStop, 0);
   resumed = 1;
@@ -112,6 +180,32 @@ void InstallHandler(int signal, void (*handler)(int), int flags) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;  // no SA_RESTART: a wait or write returns EINTR and looks at the flags
   sigaction(signal, &action, nullptr);
+}
+
+void InstallInfoHandler(int signal, void (*handler)(int, siginfo_t*, void*), int flags) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | flags;
+  sigaction(signal, &action, nullptr);
+}
+
+// Calls f with every signal that asks the program to end, the real-time ones included.
+template <typename F>
+void ForEachEndingSignal(F f) {
+  for (int signal : EndingSignals) f(signal);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) f(signal);
+#endif
+}
+
+// Calls f with every signal the handlers care about.
+template <typename F>
+void ForEachSignal(F f) {
+  ForEachEndingSignal(f);
+  for (int signal : FatalSignals) f(signal);
+  for (int signal : FaultOrEndingSignals) f(signal);
+  for (int signal : OtherSignals) f(signal);
 }
 
 }  // namespace
@@ -138,32 +232,69 @@ void InstallSignalHandlers() {
   stopSignal = 0;
   resized = 0;
   resumed = 0;
+  holdingEndings = 0;
+  deadlineArmed = 0;
   stack_t stack{};
   stack.ss_sp = alternateStack;
   stack.ss_size = sizeof alternateStack;
   sigaltstack(&stack, nullptr);
-  for (int signal : AllSignals) {
+  bool ignoredAtStart[NSIG] = {};
+  ForEachSignal([&](int signal) {
     struct sigaction previous {};
-    sigaction(signal, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) continue;  // nohup and the like: leave it ignored
+    if (signal <= 0 || signal >= NSIG || sigaction(signal, nullptr, &previous) != 0) return;
+    // nohup and the like: what was ignored stays ignored.
+    ignoredAtStart[signal] = (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN;
     previousActions[signal] = previous;
     installed[signal] = true;
-  }
-  for (int signal : EndingSignals)
-    if (installed[signal]) InstallHandler(signal, OnEndingSignal, 0);
+  });
+  auto wanted = [&](int signal) { return installed[signal] && !ignoredAtStart[signal]; };
+  ForEachEndingSignal([&](int signal) {
+    if (wanted(signal)) InstallHandler(signal, OnEndingSignal, 0);
+  });
   for (int signal : FatalSignals)
-    if (installed[signal]) InstallHandler(signal, OnFatalSignal, SA_ONSTACK | SA_RESETHAND);
-  if (installed[SIGTSTP]) InstallHandler(SIGTSTP, OnStop, 0);
-  if (installed[SIGCONT]) InstallHandler(SIGCONT, OnContinue, 0);
-  if (installed[SIGWINCH]) InstallHandler(SIGWINCH, OnResize, 0);
+    if (wanted(signal)) InstallHandler(signal, OnFatalSignal, SA_ONSTACK | SA_RESETHAND);
+  for (int signal : FaultOrEndingSignals)
+    if (wanted(signal)) InstallInfoHandler(signal, OnFaultOrEnding, SA_ONSTACK);
+  // The deadline needs SIGALRM even where it was ignored at start; an outside one is then
+  // ignored by the handler.
+  alarmEnds = ignoredAtStart[SIGALRM] ? 0 : 1;
+  if (installed[SIGALRM]) InstallInfoHandler(SIGALRM, OnAlarm, 0);
+  if (installed[SIGXFSZ]) std::signal(SIGXFSZ, SIG_IGN);
+  if (wanted(SIGTSTP)) InstallHandler(SIGTSTP, OnStop, 0);
+  if (wanted(SIGCONT)) InstallHandler(SIGCONT, OnContinue, 0);
+  if (wanted(SIGWINCH)) InstallHandler(SIGWINCH, OnResize, 0);
 }
 
 void UninstallSignalHandlers() {
-  for (int signal : AllSignals) {
-    if (!installed[signal]) continue;
-    sigaction(signal, &previousActions[signal], nullptr);
+  if (deadlineArmed != 0) alarm(0);
+  deadlineArmed = 0;
+  holdingEndings = 0;
+  ForEachSignal([](int signal) {
+    if (signal <= 0 || signal >= NSIG || !installed[signal]) return;
     installed[signal] = false;
+    // SIGXFSZ stays ignored: whatever is written while the program ends must not kill it.
+    if (signal != SIGXFSZ) sigaction(signal, &previousActions[signal], nullptr);
+  });
+}
+
+void HoldEndings(bool hold) {
+  if (hold) {
+    holdingEndings = 1;
+    if (stopSignal != 0) ArmDeadline();
+  } else {
+    holdingEndings = 0;
+    if (deadlineArmed != 0) {
+      alarm(0);
+      deadlineArmed = 0;
+    }
   }
+}
+
+bool InForeground(int fd) {
+  if (fd < 0) return true;
+  const pid_t group = tcgetpgrp(fd);
+  // No job control on it (not the controlling terminal): nobody else takes it.
+  return group < 0 || group == getpgrp();
 }
 
 void ReleaseSignalRestore() {
@@ -176,6 +307,9 @@ void ReleaseSignalRestore() {
 
 void RestoreFromSignalHandler(bool forStop) {
   const int slot = shared.current;
+  // A program ending in the background leaves the terminal to whoever has it now: it was given
+  // back when the program stopped.
+  if (!InForeground(shared.termiosFd)) return;
   if (shared.termiosFd >= 0) {
     tcsetattr(shared.termiosFd, TCSANOW, &shared.saved);
     tcflush(shared.termiosFd, TCIFLUSH);  // keys typed for the program do not go to the shell

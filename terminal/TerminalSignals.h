@@ -7,10 +7,20 @@
 // buffers, since a handler may not build a string; the termios settings to put back are copied
 // here too. Only one device may have the terminal at a time, so this state is the process's.
 //
-// Signals handled: SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGINT end the program (a flag; the second
-// one ends it from the handler); SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL restore and take their
-// default action; SIGTSTP restores and stops; SIGCONT and SIGWINCH raise their flags. A signal
-// that was ignored when the handlers were installed (nohup) stays ignored.
+// Signals handled:
+// - Every signal whose default action ends the process (SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+//   SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGIO, the real-time
+//   signals, ...) asks the program to end: a flag, and the program ends through the console; a
+//   second one ends it from the handler, terminal given back, by that signal.
+// - While a block of a file is being written (HoldEndings), a second one waits for the block,
+//   and an alarm ends the program from the handler if the block is not written within 2 s.
+// - SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL restore and take their default action; so do SIGTRAP
+//   and SIGSYS when the kernel raised them (sent by another process, they ask for an end).
+// - SIGXFSZ is ignored, so that a file-size limit reaches the file channels as a failed write.
+// - SIGTSTP restores and stops; SIGCONT and SIGWINCH raise their flags.
+// A signal that was ignored when the handlers were installed (nohup) stays ignored. In the
+// background (the shell has the terminal) nothing gives the terminal back: it was given back
+// when the program stopped, and touching it there would stop the program again.
 #pragma once
 
 #include <termios.h>
@@ -46,6 +56,13 @@ void RestoreFromSignalHandler(bool forStop);
 // Writes as much as the descriptor takes within about a quarter of a second, without ever
 // blocking. Async-signal-safe; for the last writes of a program that is ending.
 void WriteBounded(int fd, const char* data, std::size_t size);
+
+// While held, an ending signal lets the block being written finish, for at most 2 s.
+void HoldEndings(bool hold);
+
+// Whether the process is in the foreground of the terminal on fd (or nobody's job control
+// applies to it). Async-signal-safe.
+bool InForeground(int fd);
 
 // The ending signal that has arrived (SIGTERM, SIGHUP, ...), or 0.
 int EndingSignal();

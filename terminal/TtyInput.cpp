@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+
+#include "terminal/TerminalSignals.h"
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -18,6 +20,17 @@ namespace tolvek {
 namespace {
 
 const Text BreakKey = PcKey::CtrlC;
+
+// Sets the modes once the output has drained. A signal that interrupts the wait is looked at: an
+// ending one is not waited past (the modes are then set at once); any other waits again.
+void SetModesAfterDrain(int fd, int when, const termios& modes) {
+  while (tcsetattr(fd, when, &modes) != 0 && errno == EINTR) {
+    if (EndingSignal() != 0) {
+      tcsetattr(fd, TCSANOW, &modes);
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -64,21 +77,23 @@ void TtyModes::EnterRawMode() {
   raw_.c_lflag &= ~(ECHO | ECHONL);                 // the program draws what is typed, itself
   raw_.c_oflag &= ~OPOST;                           // LF only moves down; CR is sent where needed
   // TCSADRAIN keeps keys typed before the start: they are the applicant's first keys.
-  tcsetattr(fd_, TCSADRAIN, &raw_);
+  SetModesAfterDrain(fd_, TCSADRAIN, raw_);
 }
 
 void TtyModes::ResumeRawMode() {
-  if (fd_ >= 0) tcsetattr(fd_, TCSADRAIN, &raw_);
+  if (fd_ >= 0) SetModesAfterDrain(fd_, TCSADRAIN, raw_);
 }
 
 void TtyModes::Restore(bool atOnce) {
-  if (fd_ < 0) return;
-  if (atOnce) {
-    tcsetattr(fd_, TCSANOW, &saved_);
-    tcflush(fd_, TCIFLUSH);
-  } else {
-    tcsetattr(fd_, TCSAFLUSH, &saved_);
+  // In the background the terminal is the shell's: the stop that put the program there gave it
+  // back, and touching it now would only stop the program again (SIGTTOU).
+  if (fd_ < 0 || !InForeground(fd_)) return;
+  if (!atOnce) {
+    if (tcsetattr(fd_, TCSAFLUSH, &saved_) == 0) return;
+    // Interrupted while the output drained: no waiting past a signal.
   }
+  tcsetattr(fd_, TCSANOW, &saved_);
+  tcflush(fd_, TCIFLUSH);
 }
 
 TtyInput::TtyInput(int fd, bool isTerminal, const KeyDecoderOptions& options)
@@ -102,9 +117,10 @@ void TtyInput::Read() {
     readable_ = false;
     const ssize_t n = read(fd_, buffer, sizeof buffer);
     if (n > 0) {
+      lastByte_ = Clock::now();
+      decoder_.ExpectCursorReports(lastByte_ < reportsUntil_);
       decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), pending_);
       if (auto report = decoder_.TakeCursorReport()) reports_.push_back(*report);
-      lastByte_ = Clock::now();
       // A terminal's short read took all there was; what comes later is found by the next
       // look. A redirected input is read on until it has nothing, so that its end is seen with
       // its last bytes.

@@ -100,6 +100,9 @@ class TtyInput {
 
   // The cursor position reports read, oldest first; they are no keys.
   std::optional<CursorReport> TakeCursorReport();
+  // Bytes read after the deadline hold no cursor position report: a report's bytes are then
+  // keys (they give none). Until told otherwise, reports are taken apart at any time.
+  void TakeCursorReportsUntil(Clock::time_point deadline) { reportsUntil_ = deadline; }
   // True once when characters were refused since the last call: the bell is due.
   bool TakeRefusal();
 
@@ -130,6 +133,7 @@ class TtyInput {
   bool hold_ = false;
   bool refused_ = false;
   Clock::time_point lastByte_{};
+  Clock::time_point reportsUntil_ = Clock::time_point::max();
 };
 
 }  // namespace tolvek

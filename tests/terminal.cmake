@@ -30,6 +30,14 @@ endforeach()
 # The backend in the real program, on the end-to-end session of tests/e2e (e2e.cmake).
 if(TARGET tolvek_e2e_session)
   tolvek_test(terminal_e2e_tests E2E
-    SOURCES e2e/TerminalE2eTest.cpp
+    SOURCES e2e/TerminalE2eTest.cpp e2e/SignalsE2eTest.cpp
     LIBS tolvek_e2e_session)
+  # Slows writes to regular files down, preloaded into the program (e2e/SlowWrites.cpp). Built
+  # without the sanitizers, whose runtime the program loads itself.
+  add_library(tolvek_slow_writes MODULE e2e/SlowWrites.cpp)
+  target_link_libraries(tolvek_slow_writes PRIVATE ${CMAKE_DL_LIBS})
+  target_compile_options(tolvek_slow_writes PRIVATE -fno-sanitize=all)
+  target_link_options(tolvek_slow_writes PRIVATE -fno-sanitize=all)
+  target_compile_definitions(terminal_e2e_tests PRIVATE TOLVEK_SLOW_WRITES="$<TARGET_FILE:tolvek_slow_writes>")
+  add_dependencies(terminal_e2e_tests tolvek_slow_writes)
 endif()

@@ -56,10 +56,15 @@ TEST_P(EndedBySignal, RestoresTheTerminalAndEndsByThatSignal) {
   EXPECT_TRUE(TerminalGivenBack(session));
 }
 
+// Every signal whose default action ends the process, the real-time ones included.
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
                          testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE, SIGSEGV, SIGBUS, SIGABRT,
-                                         SIGFPE, SIGILL),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                                         SIGFPE, SIGILL, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                         SIGTRAP, SIGSYS, SIGSTKFLT, SIGPWR, SIGIO, SIGRTMIN, SIGRTMAX),
+                         [](const testing::TestParamInfo<int>& info) {
+                           const char* name = sigabbrev_np(info.param);
+                           return name != nullptr ? std::string(name) : "RT" + std::to_string(info.param);
+                         });
 
 TEST(TerminalEnd, QuitLeavesTheCursorBelowTheExitText) {
   VtermSession session;
@@ -152,6 +157,30 @@ TEST(RepeatAnswer, ComingLateAllowsRepFromThenOn) {
   ASSERT_NO_FATAL_FAILURE(ReadIntroduction(session));
   EXPECT_GT(Repeats(session.Output().substr(before)), 0);
   ASSERT_TRUE(Applicant(session).Quit());
+  EXPECT_EQ(session.Status(), ExitedWith(0));
+}
+
+// Long after the question (a terminal that never answered), the bytes of an answer typed by hand
+// are keys: REP stays off, and a terminal without REP shows every screen whole.
+TEST(RepeatAnswer, AnAnswerTypedLongAfterTheQuestionIsKeys) {
+  SessionOptions options;
+  options.answersQueries = false;
+  options.terminalRepeats = false;
+  VtermSession session(options);
+  Applicant applicant(session);
+  session.Start();
+  ASSERT_TRUE(applicant.WaitForFirstMenu());
+  session.Idle(1200ms);  // past the second within which an answer counts
+  const std::size_t before = session.Output().size();
+  session.Send("\x1b[2;5R");
+  ASSERT_NO_FATAL_FAILURE(ReadIntroduction(session));
+  EXPECT_EQ(Repeats(session.Output().substr(before)), 0) << "REP switched on by typed keys";
+  EXPECT_TRUE(ShowsScreen(session, MenuScreen([] {
+                auto completed = NothingCompleted();
+                completed[0] = "Yes";
+                return completed;
+              }())));
+  ASSERT_TRUE(applicant.Quit());
   EXPECT_EQ(session.Status(), ExitedWith(0));
 }
 

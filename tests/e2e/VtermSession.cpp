@@ -65,6 +65,11 @@ void ForwardHangup(int) {
   if (shellJob > 0) kill(static_cast<pid_t>(shellJob), SIGHUP);
 }
 
+volatile sig_atomic_t foregroundAsked = 0;
+
+// The test's "fg" (VtermSession::ContinueInForeground).
+void AskForeground(int) { foregroundAsked = 1; }
+
 void DefaultSignals() {
   for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD})
     signal(sig, SIG_DFL);
@@ -86,12 +91,14 @@ int CaptureFile(const std::string& captureDir, const char* name) {
   if (options.fileSizeLimit) {
     const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit), static_cast<rlim_t>(*options.fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing
   }
+  signal(SIGXFSZ, SIG_DFL);  // as under a shell's ulimit -f: the program must ignore it itself
   dup2(input, STDIN_FILENO);
   dup2(options.standardOutputToFile ? CaptureFile(captureDir, "stdout") : terminal, STDOUT_FILENO);
   dup2(options.standardErrorToFile ? CaptureFile(captureDir, "stderr") : terminal, STDERR_FILENO);
   close_range(3, ~0U, 0);
+  for (int fd : options.closedAtStart) close(fd);
+  for (int sig : options.ignoredAtStart) signal(sig, SIG_IGN);
   if (chdir(dir.c_str()) != 0) _exit(126);
   execve(argv[0], argv.data(), env.data());
   _exit(127);
@@ -118,7 +125,26 @@ int CaptureFile(const std::string& captureDir, const char* name) {
   WriteAll(reportPid, reinterpret_cast<const char*>(&job), sizeof job);
   close(reportPid);
   int status = 0;
-  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  if (options.jobControl) {
+    // As bash does: a job that stops gives the terminal back to the shell; fg hands it to the
+    // job again and continues it.
+    struct sigaction foreground {};
+    foreground.sa_handler = AskForeground;
+    sigaction(SIGUSR1, &foreground, nullptr);
+    for (;;) {
+      if (foregroundAsked != 0) {
+        foregroundAsked = 0;
+        tcsetpgrp(terminal, job);
+        kill(-job, SIGCONT);
+      }
+      const pid_t changed = waitpid(job, &status, WNOHANG | WUNTRACED);
+      if (changed == job && WIFSTOPPED(status)) tcsetpgrp(terminal, getpgrp());
+      else if (changed == job || (changed < 0 && errno != EINTR)) break;
+      usleep(1000);
+    }
+  } else {
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
   // Die the way the job died, so that the status seen from outside is the job's.
@@ -163,9 +189,13 @@ struct VtermSession::Callbacks {
 // --- The session ---------------------------------------------------------------------------
 
 VtermSession::VtermSession(SessionOptions options) : options_(std::move(options)) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = pattern;
+  if (options_.directory) {
+    dir_ = *options_.directory;
+  } else {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+  }
   if (options_.standardOutputToFile || options_.standardErrorToFile) {
     std::string capture = (std::filesystem::temp_directory_path() / "tolvek-e2e-out-XXXXXX").string();
     if (mkdtemp(capture.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -193,7 +223,7 @@ VtermSession::~VtermSession() {
     if (fd >= 0) close(fd);
   if (vt_ != nullptr) vterm_free(vt_);
   std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  if (!options_.directory) std::filesystem::remove_all(dir_, ignored);
   if (!captureDir_.empty()) std::filesystem::remove_all(captureDir_, ignored);
 }
 
@@ -403,6 +433,11 @@ std::string VtermSession::Dump() const {
 void VtermSession::Signal(int signalNumber) {
   ASSERT_GT(job_, 0);
   kill(job_, signalNumber);
+}
+
+void VtermSession::ContinueInForeground() {
+  ASSERT_TRUE(options_.jobControl) << "fg needs SessionOptions::jobControl";
+  kill(shell_, SIGUSR1);
 }
 
 bool VtermSession::JobStopped() const {

@@ -72,9 +72,18 @@ struct SessionOptions {
   std::optional<std::string> pipedInput;
   // Extra environment entries, NAME=value.
   std::vector<std::string> environment;
-  // A limit on the size of the files the program writes (as by ulimit -f), in bytes; writing
-  // past it fails as on a full disk.
+  // A limit on the size of the files the program writes (as by ulimit -f), in bytes. As under a
+  // shell, SIGXFSZ keeps its default action (to end the process) unless the program ignores it.
   std::optional<long> fileSizeLimit;
+  // Signals ignored when the program starts (as nohup ignores SIGHUP).
+  std::vector<int> ignoredAtStart;
+  // Standard descriptors (0, 1, 2) closed when the program starts.
+  std::vector<int> closedAtStart;
+  // The stand-in shell does job control as bash does: when the job stops, the shell takes the
+  // terminal (its process group becomes the foreground one) until ContinueInForeground() is called.
+  bool jobControl = false;
+  // Runs in this directory (another session's, say) instead of a fresh one; it is left as it is.
+  std::optional<std::filesystem::path> directory;
   // The terminal repeats glyphs on REP (CSI n b), as libvterm does; when false it ignores REP, as
   // the Linux console and GNU screen do (the sequences are dropped before the emulator sees them).
   bool terminalRepeats = true;
@@ -96,7 +105,7 @@ class VtermSession {
   VtermSession(const VtermSession&) = delete;
   VtermSession& operator=(const VtermSession&) = delete;
 
-  // The fresh working directory the program runs in.
+  // The working directory the program runs in: a fresh one unless SessionOptions::directory.
   const std::filesystem::path& Dir() const { return dir_; }
   // Starts TOLVEK_BINARY (or another program) in Dir().
   void Start(const std::vector<std::string>& argv = {});
@@ -140,6 +149,8 @@ class VtermSession {
   // The program's process (the job, not the shell above it).
   pid_t JobPid() const { return job_; }
   void Signal(int signalNumber);
+  // As the shell's fg: the job's process group gets the terminal and SIGCONT (needs jobControl).
+  void ContinueInForeground();
   // True while the job is stopped (by SIGTSTP or SIGSTOP).
   bool JobStopped() const;
   bool Running();

@@ -5,11 +5,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #ifndef _WIN32
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "console/ProgramStop.h"
 #include "tests/unit/FatalErrorOf.h"
@@ -187,6 +196,169 @@ TEST_F(FileChannelsTest, FullDiskIsReportedAtTheWriteAndTheChannelIsClosed) {
   files.PrintToFile(1, "answer", PrintEnding::NewLine);  // still in the buffer
   EXPECT_EQ(FailureOf([&] { files.CloseFile(1); }), "Disk full");
   EXPECT_FALSE(files.IsOpen(1));
+}
+
+#ifndef _WIN32  // FIFOs, sockets, flock and fork are POSIX's
+// Runs body in a child process and gives its exit code, or -1 when it has not ended within the
+// time (it is killed then): a call that would wait for ever cannot hang the test.
+template <typename Body>
+int InChild(Body body, std::chrono::milliseconds timeout = std::chrono::seconds(2)) {
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// 0 when opening name (in both modes) is refused with message at once, 1 when it is refused
+// otherwise or not at all.
+int RefusedWith(const Text& name, const Text& message) {
+  FileChannels files;
+  const bool output = FailureOf([&] { files.OpenForOutput(name, 1); }) == message;
+  const bool append = FailureOf([&] { files.OpenForAppend(name, 1); }) == message;
+  return output && append && !files.IsOpen(1) ? 0 : 1;
+}
+
+TEST_F(FileChannelsTest, WhatCannotBeWrittenAsAFileIsRefusedWithoutWaiting) {
+  // A FIFO without a reader: opening it for writing would wait for one for ever.
+  ASSERT_EQ(mkfifo("TOLVEK.APP", 0666), 0);
+  EXPECT_EQ(InChild([] { return RefusedWith("Tolvek.App", "Path/File access error"); }), 0) << "FIFO";
+  std::filesystem::remove("TOLVEK.APP");
+
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "SOCKET.APP");
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(InChild([] { return RefusedWith("socket.app", "Path/File access error"); }), 0) << "socket";
+  close(listening);
+
+  // A block device behind a link: refused before it is opened, so any one will do.
+  for (const auto& entry : std::filesystem::directory_iterator("/dev")) {
+    std::error_code ignored;
+    if (!entry.is_block_file(ignored)) continue;
+    std::filesystem::create_symlink(entry.path(), "BLOCK.APP");
+    EXPECT_EQ(InChild([] { return RefusedWith("block.app", "Path/File access error"); }), 0) << entry.path();
+    break;
+  }
+
+  // Character devices take output as a stream.
+  std::filesystem::create_symlink("/dev/null", "NULL.APP");
+  FileChannels files;
+  EXPECT_EQ(FailureOf([&] {
+              files.OpenForOutput("null.app", 1);
+              files.PrintToFile(1, Text(1000, 'x'), PrintEnding::NewLine);
+              files.CloseFile(1);
+              files.OpenForAppend("null.app", 1);
+              files.PrintToFile(1, "more", PrintEnding::NewLine);
+              files.CloseFile(1);
+            }),
+            "");
+}
+
+TEST_F(FileChannelsTest, AFileIsLockedFromItsFirstOpeningUntilTheChannelsEnd) {
+  WriteFile("TOLVEK.APP", "the first program's block\r\n");
+  auto first = std::make_unique<FileChannels>();
+  first->OpenForAppend("TOLVEK.APP", 1);
+  first->PrintToFile(1, "more", PrintEnding::NewLine);
+  // A file open on another channel is refused before it is emptied.
+  EXPECT_EQ(FailureOf([&] { first->OpenForOutput("tolvek.app", 2); }), "File already open");
+  first->CloseFile(1);
+  const Text written = ReadFile("TOLVEK.APP");
+  EXPECT_EQ(written, "the first program's block\r\nmore\r\n");
+
+  // Closed, yet still held: another program (here in the same process, on a file description of
+  // its own) neither empties it nor writes after it.
+  for (int round = 0; round < 2; ++round) {
+    FileChannels second;
+    EXPECT_EQ(FailureOf([&] { second.OpenForOutput("Tolvek.app", 1); }), "Permission denied");
+    EXPECT_EQ(FailureOf([&] { second.OpenForAppend("TOLVEK.APP", 1); }), "Permission denied");
+    EXPECT_FALSE(second.IsOpen(1));
+  }
+  {
+    FileChannels second;
+    EXPECT_EQ(FailureOf([&] { second.Claim("TOLVEK.APP"); }), "Permission denied");
+    EXPECT_EQ(FailureOf([&] { second.Claim("MISSING.APP"); }), "");  // nothing there to hold
+  }
+  EXPECT_EQ(InChild([] {
+              FileChannels other;
+              return FailureOf([&] { other.OpenForOutput("TOLVEK.APP", 1); }) == "Permission denied" ? 0 : 1;
+            }),
+            0)
+      << "another process";
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), written);
+
+  // The holder itself opens it again as often as it likes.
+  first->OpenForOutput("TOLVEK.APP", 1);
+  first->CloseFile(1);
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "");
+  first.reset();
+  FileChannels after;
+  // Claimed before it is opened: held already, and then opened like any other time.
+  EXPECT_EQ(FailureOf([&] { after.Claim("Tolvek.app"); }), "");
+  EXPECT_EQ(InChild([] { return RefusedWith("TOLVEK.APP", "Permission denied"); }), 0);
+  EXPECT_EQ(FailureOf([&] { after.OpenForAppend("TOLVEK.APP", 1); }), "");
+}
+
+TEST_F(FileChannelsTest, AProgramThatDiesLeavesNoLockBehind) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    FileChannels files;
+    files.OpenForAppend("TOLVEK.APP", 1);
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(1);
+    pause();  // killed here, with the channel open
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  {
+    FileChannels meanwhile;
+    EXPECT_EQ(FailureOf([&] { meanwhile.OpenForAppend("TOLVEK.APP", 1); }), "Permission denied");
+  }
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  FileChannels files;
+  EXPECT_EQ(FailureOf([&] { files.OpenForOutput("TOLVEK.APP", 1); }), "");
+}
+
+#endif
+
+TEST_F(FileChannelsTest, WritingIsToldFromTheFirstOpeningToTheLastClosing) {
+  std::vector<bool> told;
+  FileChannels files;
+  files.OnWriting([&](bool writing) { told.push_back(writing); });
+  files.OpenForAppend("A.TXT", 1);
+  files.OpenForAppend("B.TXT", 2);
+  files.PrintToFile(1, Text(600, 'a'), PrintEnding::NewLine);
+  files.CloseFile(2);
+  EXPECT_EQ(told, std::vector<bool>({true}));
+  files.CloseFile(1);
+  EXPECT_EQ(told, std::vector<bool>({true, false}));
+  // A refused opening tells nothing; a write that fails ends the writing with its channel.
+  EXPECT_NE(FailureOf([&] { files.OpenForAppend("NOSUCHDIR/A.TXT", 1); }), "");
+  EXPECT_EQ(told.size(), 2u);
+  if (std::filesystem::exists("/dev/full")) {
+    std::filesystem::create_symlink("/dev/full", "FULL.APP");
+    files.OpenForAppend("full.app", 1);
+    EXPECT_EQ(FailureOf([&] { files.PrintToFile(1, Text(600, 'f'), PrintEnding::NewLine); }), "Disk full");
+    EXPECT_EQ(told, std::vector<bool>({true, false, true, false}));
+  }
+  files.OpenForOutput("C.TXT", 3);
+  files.CloseAll();
+  EXPECT_EQ(told.back(), false);
 }
 
 #ifndef _WIN32  // the errno values; on Windows the reasons come from its own error codes

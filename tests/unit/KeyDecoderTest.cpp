@@ -192,12 +192,14 @@ TEST(KeyDecoderTest, IncompleteSequenceAtTimeoutIsSwallowed) {
 }
 
 // The terminal's answer to a cursor position query arrives among the keys: it is taken apart
-// from them, whole or split over reads, while CSI 1;m R stays F3 with modifiers.
+// from them, whole or split over reads, while CSI 1;m R stays F3 with modifiers. While no answer
+// is expected, the same bytes are a key sequence that gives no key.
 TEST(KeyDecoderTest, CursorReportIsNoKey) {
   struct Case {
     std::string bytes;
     std::vector<Text> keys;
     int row, column;  // 0: no report
+    bool expected = true;
   };
   const std::vector<Case> cases = {
       {"a\x1b[2;5Rb", {"a", "b"}, 2, 5},
@@ -205,11 +207,15 @@ TEST(KeyDecoderTest, CursorReportIsNoKey) {
       {"\x1b\x1b[2;4R", {Esc}, 2, 4},       // Esc typed just before the answer
       {"\x1b[1;2R", {Ext(ShiftF3)}, 0, 0},
       {"\x1b[2R", {}, 0, 0},               // not a report: swallowed as an unknown sequence
+      {"a\x1b[2;5Rb", {"a", "b"}, 0, 0, false},
+      {"\x1b[25;80R", {}, 0, 0, false},
+      {"\x1b[1;5R", {Ext(96)}, 0, 0, false},  // Ctrl-F3 either way
   };
   for (const Case& c : cases) {
     for (bool split : {false, true}) {
       SCOPED_TRACE(testing::PrintToString(c.bytes) + (split ? " byte by byte" : ""));
       KeyDecoder decoder;
+      decoder.ExpectCursorReports(c.expected);
       std::deque<Text> keys;
       if (split)
         for (char b : c.bytes) decoder.Feed(std::string(1, b), keys);
