@@ -87,6 +87,15 @@ TEST_F(FileChannelsTest, TwoFilesAreOpenAtOnceOnTwoChannels) {
   EXPECT_EQ(ReadFile("TWO.TXT"), "second\r\n");
 }
 
+TEST_F(FileChannelsTest, AnOutputOpeningRefusedAsAlreadyOpenLeavesTheFileAsItWas) {
+  FileChannels files;
+  files.OpenForAppend("keep.txt", 1);
+  files.PrintToFile(1, Text(600, 'k'), PrintEnding::Stay);  // 512 of them written already
+  EXPECT_EQ(FailureOf([&] { files.OpenForOutput("Keep.Txt", 2); }), "File already open");
+  files.CloseFile(1);
+  EXPECT_EQ(ReadFile("KEEP.TXT"), Text(600, 'k'));
+}
+
 TEST_F(FileChannelsTest, ACreatedFileGetsItsNameInCapitalsAndOtherSpellingsFindIt) {
   FileChannels files;
   files.OpenForOutput("Tolvek.app", 1);
