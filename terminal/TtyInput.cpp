@@ -68,7 +68,19 @@ void TtyModes::EnterRawMode() {
     raw_.c_iflag &= ~BRKINT;                        // a break interrupts nothing...
     raw_.c_iflag |= IGNBRK;                         // ...and is swallowed, as Ctrl-Break is
     raw_.c_lflag &= ~(ICANON | IEXTEN);             // bytes at once, no line editing, Ctrl-V a key
-    raw_.c_lflag &= ~ISIG;                          // Ctrl-C, Ctrl-Z, Ctrl-\ arrive as keys
+    // Ctrl-C and Ctrl-\ arrive as keys (Ctrl-C is the break key of a typed line). The terminal's
+    // suspend character (Ctrl-Z) keeps its meaning: the shell's job control stops the program,
+    // which gives the terminal back first and draws its screen again after fg.
+    raw_.c_cc[VINTR] = _POSIX_VDISABLE;
+    raw_.c_cc[VQUIT] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    raw_.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+#ifdef VSTATUS
+    raw_.c_cc[VSTATUS] = _POSIX_VDISABLE;
+#endif
+    if (raw_.c_cc[VSUSP] == _POSIX_VDISABLE) raw_.c_lflag &= ~ISIG;
+    raw_.c_lflag |= NOFLSH;                         // a suspend drops no typed key and no output
     raw_.c_cflag &= ~(CSIZE | PARENB);
     raw_.c_cflag |= CS8;
     raw_.c_cc[VMIN] = 1;                            // a read returns as soon as one byte is there

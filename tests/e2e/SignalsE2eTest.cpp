@@ -181,6 +181,29 @@ TEST_F(StopAndContinue, AStopThatArrivesInTheBackgroundEndsWithTheNextFg) {
   QuitAndCheck();
 }
 
+// Ctrl-Z typed in a field stops the program as the terminal's suspend key does in any program:
+// the terminal is given back, fg draws the form again, and the answer typed so far is kept.
+TEST_F(StopAndContinue, CtrlZTypedInAFieldSuspendsAndFgGoesOnWithTheAnswer) {
+  session.Start();
+  ASSERT_TRUE(applicant.WaitForFirstMenu());
+  ASSERT_TRUE(applicant.ReadIntroduction());
+  ASSERT_TRUE(applicant.OpenForm(2));
+  session.Send("Bjorn");
+  ASSERT_TRUE(session.WaitForText("Bjorn"));
+  session.Send("\x1a");
+  ASSERT_TRUE(StoppedAfterAWhile());
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesAtStart(), session.ModesNow())) << "the shell's modes while stopped";
+  ASSERT_TRUE(RunningAfterFg());
+  ASSERT_TRUE(session.WaitForText("Bjorn")) << "the form drawn again with the answer";
+  session.Send("s\r");
+  applicant.Answer(std::vector<std::string>(FieldCount(2) - 1, ""));
+  ASSERT_TRUE(applicant.WaitForConfirmation());
+  ASSERT_TRUE(applicant.Confirm(2));
+  const auto file = session.FileBytes();
+  ASSERT_TRUE(file.has_value());
+  EXPECT_NE(file->find("Bjorns"), std::string::npos) << *file;
+}
+
 // bash's kill %1 on a stopped job: SIGTERM, then SIGCONT. The program goes on in the background
 // and must end there, leaving the terminal (the shell's now) as it is.
 TEST_F(StopAndContinue, AStoppedJobKilledFromTheShellEndsInTheBackground) {

@@ -109,17 +109,20 @@ TEST(PosixTerminalTest, RawModeWhileRunningAndTheOldModesAfterClose) {
     PosixTerminal terminal(pty.Slave(), pty.Slave());
     EXPECT_TRUE(terminal.Interactive());
     const termios raw = ModesOf(pty.Slave());
-    EXPECT_FALSE(raw.c_lflag & ISIG);  // Ctrl-C is a key
+    // Ctrl-C and Ctrl-\ are keys; only the suspend character keeps its signal.
+    EXPECT_EQ(raw.c_cc[VINTR], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
     EXPECT_FALSE(raw.c_lflag & ICANON);
     EXPECT_FALSE(raw.c_lflag & ECHO);
     EXPECT_FALSE(raw.c_iflag & ICRNL);  // Enter stays 13
     EXPECT_FALSE(raw.c_iflag & IXON);   // Ctrl-S is a key
     EXPECT_FALSE(raw.c_oflag & OPOST);
     EXPECT_TRUE(raw.c_iflag & IGNBRK);
-    pty.Type("\x03\x13\r\n");
-    std::deque<Text> keys = KeysUntil(terminal, 4);
+    pty.Type("\x03\x1c\x13\r\n");
+    std::deque<Text> keys = KeysUntil(terminal, 5);
     // On a terminal LF is Ctrl-J, not a second Enter.
-    EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), (std::vector<Text>{"\x03", "\x13", "\r", "\n"}));
+    EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()),
+              (std::vector<Text>{"\x03", "\x1c", "\x13", "\r", "\n"}));
     terminal.Present(SomeScreen(), CursorView{});
     terminal.Close(SomeScreen(), CursorView{false, CursorShape::Underline, 5, 1});
     EXPECT_TRUE(SameModes(before, ModesOf(pty.Slave())));
