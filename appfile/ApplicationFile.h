@@ -20,6 +20,8 @@ inline constexpr int ApplicationChannel = 1;
 inline const Text ApplicationFileName = "TOLVEK.APP";  // the trailer
 inline const Text BlockFileName = "Tolvek.App";        // a form's block
 inline const Text EmptyingFileName = "Tolvek.app";     // emptied by the personal form
+// What the file held before it was emptied, kept beside it.
+inline const Text BackupFileName = "TOLVEK.BAK";
 
 inline const Text ApplicationHeader = "Tolvek '97 \xFE Application for Membership";
 inline const Text ClosingLine = "Tolvek '97 Application Generator \xFE Coded by Marlquin [Tolvek '97]";
@@ -41,10 +43,15 @@ struct FormBlock {
 };
 
 // Cuts the file to no bytes (creating it if missing). A file that another program holds is
-// refused with "Permission denied" before anything is done to it.
+// refused with "Permission denied" before anything is done to it. A file with bytes in it is
+// first copied to TOLVEK.BAK, replacing an older copy; when that copy fails, the program stops
+// with the report and the file keeps its bytes.
 void EmptyApplicationFile(TextConsole& console);
-// Opens the file for appending, writes the block and closes the file.
+// Opens the file for appending, writes the block and closes the file. When that fails, the
+// report's FatalError carries the block's lines (BlockLines), so that they can still be told.
 void AppendFormBlock(TextConsole& console, const FormBlock& block);
+// The lines of a block as the file gets them, without their CR LF.
+std::vector<Text> BlockLines(const FormBlock& block);
 // Opens the file for appending and writes the empty line and the closing line. The channel is
 // left open: EndProgram closes it.
 void WriteTrailer(TextConsole& console);

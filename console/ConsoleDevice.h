@@ -22,6 +22,9 @@ struct CursorView {
   CursorShape shape = CursorShape::Underline;
   int row = 1;
   int column = 1;
+  // Hidden, but standing at row and column all the same: screen readers and magnifiers follow
+  // the terminal's cursor, shown or not (the menu's highlight).
+  bool placed = false;
   bool operator==(const CursorView&) const = default;
 };
 
@@ -48,7 +51,8 @@ class ConsoleDevice {
   // for a bounded time. A device that cannot be asked to end needs nothing here.
   virtual void WritingFile(bool writing) { (void)writing; }
   // The program is ending: show the final grid, the cursor visible at the cursor position in
-  // the terminal's own shape, and give the terminal back as it was found.
+  // the terminal's own shape, and give the terminal back as it was found. Here the cursor's row
+  // may be ScreenRows + 1: column 1 of a fresh line below the whole grid.
   virtual void Close(const ScreenGrid& grid, const CursorView& cursor) = 0;
 };
 

@@ -27,6 +27,8 @@ namespace {
 constexpr int PlatformOpenFlags = O_BINARY | O_NOINHERIT;
 constexpr int NoProgressError = 112;  // ERROR_DISK_FULL
 int LastFailure() { return static_cast<int>(_doserrno); }
+// The C library's number for the same failure (for its words in strerror), which it set beside.
+int ErrorNumber(int failure) { return failure == NoProgressError ? ENOSPC : errno; }
 Text MessageForFailure(FileChannels::Operation operation, int error) {
   return FileChannels::MessageForWindowsError(operation, static_cast<unsigned long>(error));
 }
@@ -45,6 +47,7 @@ long ReadAt(int fd, char* buffer, std::size_t size, long long offset) {
 constexpr int PlatformOpenFlags = O_CLOEXEC;
 constexpr int NoProgressError = ENOSPC;
 int LastFailure() { return errno; }
+int ErrorNumber(int failure) { return failure; }
 Text MessageForFailure(FileChannels::Operation operation, int error) {
   return FileChannels::MessageForError(operation, error);
 }
@@ -83,6 +86,8 @@ bool WritableAsFile(mode_t mode) { return !S_ISFIFO(mode) && !S_ISSOCK(mode) && 
 #endif
 
 }  // namespace
+
+bool SameOpenFile(int a, int b) { return SameFile(a, b); }
 
 Text FileNameInCapitals(const Text& name) {
   Text upper = name;
@@ -241,11 +246,15 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   int fd;
   do fd = ::open(path.c_str(), flags | PlatformOpenFlags, 0666);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) RaiseFatal(MessageForFailure(operation, LastFailure()), where);
+  if (fd < 0) {
+    const int failure = LastFailure();
+    RaiseFileFatal(MessageForFailure(operation, failure), path, ErrorNumber(failure), where);
+  }
 
   auto fail = [&](int error) {
+    const int number = ErrorNumber(error);
     ::close(fd);
-    RaiseFatal(MessageForFailure(operation, error), where);
+    RaiseFileFatal(MessageForFailure(operation, error), path, number, where);
   };
 
   struct stat opened {};
@@ -259,7 +268,7 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   for (int other = FirstChannel; other <= LastChannel; ++other) {
     if (channels_[other] && SameFile(channels_[other]->fd, fd)) {
       ::close(fd);
-      RaiseFatal("File already open", where);
+      RaiseFileFatal("File already open", path, 0, where);
     }
   }
 
@@ -302,7 +311,7 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   }
 
   const bool wasWriting = AnyOpen();
-  channels_[channel] = Channel{fd, {}, 0};
+  channels_[channel] = Channel{fd, {}, 0, path};
   channels_[channel]->buffer.reserve(BufferSize);
   ++openCount_;
   TellWriting(wasWriting);
@@ -320,7 +329,9 @@ void FileChannels::Claim(const Text& name, const std::source_location& where) {
   struct stat opened {};
   const int error = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) ? HoldLock(fd) : 0;
   ::close(fd);
-  if (error != 0) RaiseFatal(MessageForError(Operation::OpenForOutput, error), where);
+  // Held by another program: the report's own words say it better than EWOULDBLOCK's.
+  if (error != 0)
+    RaiseFileFatal(MessageForError(Operation::OpenForOutput, error), path, error == EWOULDBLOCK ? 0 : error, where);
 #else
   (void)name;
   (void)where;
@@ -398,8 +409,9 @@ void FileChannels::Flush(int channel, const std::source_location& where) {
   if (const int error = WriteAll(open.fd, open.buffer); error != 0) {
     // A channel whose write failed is closed before the report.
     ::close(open.fd);
+    const Text name = std::move(open.name);
     Release(channel);
-    RaiseFatal(MessageForFailure(Operation::Write, error), where);
+    RaiseFileFatal(MessageForFailure(Operation::Write, error), name, ErrorNumber(error), where);
   }
   open.buffer.clear();
 }
@@ -410,8 +422,10 @@ void FileChannels::CloseFile(int channel, const std::source_location& where) {
   const int closed = ::close(channels_[channel]->fd);
   const int error = errno;
   const int failure = LastFailure();
+  const Text name = std::move(channels_[channel]->name);
   Release(channel);
-  if (closed != 0 && error != EINTR) RaiseFatal(MessageForFailure(Operation::Write, failure), where);
+  if (closed != 0 && error != EINTR)
+    RaiseFileFatal(MessageForFailure(Operation::Write, failure), name, ErrorNumber(failure), where);
 }
 
 void FileChannels::CloseAll(const std::source_location& where) {

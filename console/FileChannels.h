@@ -72,6 +72,7 @@ class FileChannels {
     int fd = -1;
     Text buffer;
     std::uint8_t column = 0;
+    Text name;  // as opened, in capitals: named when a write fails
   };
 
   void Open(const Text& name, int channel, Operation operation, const std::source_location& where);
@@ -99,5 +100,9 @@ class FileChannels {
 
 // The name as the file system sees it: letters a to z turned into A to Z.
 Text FileNameInCapitals(const Text& name);
+
+// True when two open descriptors are one file (device and inode; on Windows, where every inode is
+// 0 under wine, volume and file index).
+bool SameOpenFile(int a, int b);
 
 }  // namespace tolvek

@@ -1,6 +1,9 @@
 #include "console/ProgramStop.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace tolvek {
@@ -28,6 +31,29 @@ Text FormatAddress(std::uint32_t address) {
 
 void RaiseFatal(const Text& message, const std::source_location& where) {
   throw FatalError{message, CallSiteAddress(where)};
+}
+
+void RaiseFileFatal(const Text& message, const Text& name, int systemError, const std::source_location& where) {
+  std::string path = name;
+  if (!name.starts_with('/')) {
+    // The name is relative to the current directory, which the program never changes.
+    std::string directory(4096, '\0');
+    if (::getcwd(directory.data(), directory.size()) != nullptr) {
+      directory.resize(std::strlen(directory.c_str()));
+#ifdef _WIN32
+      constexpr char Separator = '\\';
+#else
+      constexpr char Separator = '/';
+#endif
+      path = directory + (directory.ends_with(Separator) ? "" : std::string(1, Separator)) + name;
+    }
+  }
+  throw FatalError{message, CallSiteAddress(where), std::move(path), systemError};
+}
+
+std::string FatalCause(const FatalError& error) {
+  if (error.path.empty()) return error.message;
+  return error.path + ": " + (error.systemError != 0 ? std::strerror(error.systemError) : error.message);
 }
 
 }  // namespace tolvek

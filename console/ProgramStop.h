@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <source_location>
 #include <string>
+#include <vector>
 
 #include "console/Text.h"
 
@@ -14,6 +15,12 @@ namespace tolvek {
 struct FatalError {
   Text message;           // e.g. "Path/File access error"
   std::uint32_t address;  // identifies the failing call site; shown as XXXX:XXXX
+  // For a file that failed: its full path and the system's error number (0 when the system
+  // gave none), told in plain words after the end.
+  std::string path = {};
+  int systemError = 0;
+  // The lines of a block that could not be written, so that the answers in it are not lost.
+  std::vector<Text> unsavedLines = {};
 };
 
 // EndProgram was called: channels are already closed; nothing more is shown or waited for.
@@ -29,6 +36,25 @@ struct BreakStop {};
 // The program ends at once, as a break does, without waiting for any key.
 struct TerminalGone {};
 
+// How a run ended, for the plain words that follow once the terminal is given back.
+struct RunEnding {
+  enum class Kind {
+    Quit,        // EndProgram after the exit text (or the program body returned)
+    Report,      // the fatal error report
+    Break,       // Ctrl-C or Ctrl-Break during InputLine
+    InputEnded,  // the keyboard went away (or an ending signal came) before Quit
+    Interrupted, // Ctrl-C where no key could act
+  };
+  Kind kind = Kind::Quit;
+  std::string cause;               // Report: FatalCause of the failure
+  std::vector<Text> unsavedLines;  // Report: the lines of a block that could not be written
+};
+
+// Ctrl-C where no key could act (the terminal's window too small to show the screen): the
+// program ends at once, as an interrupted program does, with exit status 130.
+struct Interrupted {};
+inline constexpr int InterruptedExitStatus = 130;
+
 // A fixed identification of a call site (file and line), used as the report's address.
 std::uint32_t CallSiteAddress(const std::source_location& where);
 
@@ -36,5 +62,12 @@ std::uint32_t CallSiteAddress(const std::source_location& where);
 Text FormatAddress(std::uint32_t address);
 
 [[noreturn]] void RaiseFatal(const Text& message, const std::source_location& where);
+// The same for a failing file: name is taken from the current directory into a full path.
+[[noreturn]] void RaiseFileFatal(const Text& message, const Text& name, int systemError,
+                                 const std::source_location& where);
+
+// The failure's cause in plain words: "/home/a/TOLVEK.APP: Is a directory", or the report's
+// message where no file was involved.
+std::string FatalCause(const FatalError& error);
 
 }  // namespace tolvek

@@ -71,4 +71,18 @@ Text ScreenGrid::RowText(int row) const {
   return text;
 }
 
+bool ScreenGrid::RowHoldsSomething(int row) const {
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    const Cell& cell = At(row, column);
+    if ((cell.code != 0 && cell.code != ' ' && cell.code != 255) || cell.background != 0) return true;
+  }
+  return false;
+}
+
+int ScreenGrid::LowestRowHoldingSomething() const {
+  for (int row = ScreenRows; row >= 1; --row)
+    if (RowHoldsSomething(row)) return row;
+  return 0;
+}
+
 }  // namespace tolvek

@@ -55,6 +55,11 @@ class ScreenGrid {
 
   // The 80 character codes of a row, as a text.
   Text RowText(int row) const;
+  // True when a cell of the row shows something: a glyph other than a blank (codes 0, 32 and
+  // 255 show none) or a background other than black.
+  bool RowHoldsSomething(int row) const;
+  // The lowest row that holds something, or 0 when the whole grid is blank and black.
+  int LowestRowHoldingSomething() const;
 
   bool operator==(const ScreenGrid&) const = default;
 

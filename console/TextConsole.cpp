@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "console/FileBackup.h"
+
 namespace tolvek {
 
 std::tm LocalDateNow() {
@@ -75,10 +77,16 @@ void TextConsole::DiscardWaitingKeys() {
 
 void TextConsole::ShowCursor(CursorShape shape) {
   cursor_.visible = true;
+  cursor_.placed = false;
   cursor_.shape = shape;
 }
 
-void TextConsole::HideCursor() { cursor_.visible = false; }
+void TextConsole::HideCursor() { cursor_.visible = cursor_.placed = false; }
+
+void TextConsole::PlaceHiddenCursor() {
+  cursor_.visible = false;
+  cursor_.placed = true;
+}
 
 void TextConsole::Bell() { device_.Bell(); }
 
@@ -101,6 +109,10 @@ Text TextConsole::Concatenate(const Text& first, const Text& second, const std::
   return first + second;
 }
 
+void TextConsole::KeepBackup(const Text& name, const Text& backupName, const std::source_location& where) {
+  tolvek::KeepBackup(name, backupName, where);
+}
+
 void TextConsole::EndProgram(const std::source_location& where) {
   files_.CloseAll(where);
   throw ProgramEnd{0};
@@ -113,8 +125,8 @@ void TextConsole::ShowFatalReport(const FatalError& error) {
   grid_.LineEnd();
 }
 
-void TextConsole::FinishReport() {
-  if (!device_.Interactive()) return;
+bool TextConsole::FinishReport() {
+  if (!device_.Interactive()) return true;
   try {
     grid_.LineEnd();
     grid_.Print("Hit any key to return to system", PrintEnding::Stay, false);
@@ -130,11 +142,15 @@ void TextConsole::FinishReport() {
     grid_.LineEnd();
   } catch (const TerminalGone&) {
     // Nobody is left to press a key.
+  } catch (const Interrupted&) {
+    return false;
   }
+  return true;
 }
 
 int TextConsole::Run(const std::function<void()>& program) {
   int status = 0;
+  ending_ = {};
   try {
     program();
     files_.CloseAll();
@@ -143,18 +159,33 @@ int TextConsole::Run(const std::function<void()>& program) {
   } catch (const FatalError& error) {
     // A failed run must not look like success to whoever started the program.
     status = 1;
+    ending_ = {RunEnding::Kind::Report, FatalCause(error), error.unsavedLines};
     ShowFatalReport(error);
-    FinishReport();
+    if (!FinishReport()) status = InterruptedExitStatus;
   } catch (const BreakStop&) {
-    FinishReport();
+    ending_.kind = RunEnding::Kind::Break;
+    if (!FinishReport()) {
+      status = InterruptedExitStatus;
+      ending_.kind = RunEnding::Kind::Interrupted;
+    }
+  } catch (const Interrupted&) {
+    status = InterruptedExitStatus;
+    ending_.kind = RunEnding::Kind::Interrupted;
   } catch (const TerminalGone&) {
     // Ends at once: no key can be waited for. The run never reached Quit, so whoever started
     // it (a script feeding the keys, say) learns that the application is not complete.
     status = 1;
+    ending_.kind = RunEnding::Kind::InputEnded;
   }
   files_.CloseAllQuietly();
   HideCursor();
-  device_.Close(grid_, CursorAtGrid());
+  CursorView last = CursorAtGrid();
+  if (ending_.kind != RunEnding::Kind::Quit) {
+    // Below the lowest row that shows anything (ScreenRows + 1: below the whole grid).
+    last.row = grid_.LowestRowHoldingSomething() + 1;
+    last.column = 1;
+  }
+  device_.Close(grid_, last);
   files_.ReleaseLocks();
   return status;
 }

@@ -67,12 +67,19 @@ class TextConsole {
   void ClaimFile(const Text& name, const std::source_location& where = std::source_location::current()) {
     files_.Claim(name, where);
   }
+  // Copies a non-empty file to backupName beside it (FileBackup.h).
+  void KeepBackup(const Text& name, const Text& backupName,
+                  const std::source_location& where = std::source_location::current());
 
   // Closes every channel and ends the program with exit code 0.
   [[noreturn]] void EndProgram(const std::source_location& where = std::source_location::current());
 
-  // Runs the program body and finishes whichever way it stops; returns the exit status.
+  // Runs the program body and finishes whichever way it stops; returns the exit status. Every
+  // ending but Quit's leaves the cursor in column 1 below the lowest row that holds something,
+  // so that whatever comes next on the terminal (the shell's prompt) comes below the screen.
   int Run(const std::function<void()>& program);
+  // How the last Run ended.
+  const RunEnding& Ending() const { return ending_; }
 
   // For the line editor and the tests.
   ScreenGrid& Grid() { return grid_; }
@@ -80,6 +87,8 @@ class TextConsole {
   FileChannels& Files() { return files_; }
   void ShowCursor(CursorShape shape);
   void HideCursor();
+  // Keeps the cursor hidden but has the terminal's cursor stand at the grid's cursor.
+  void PlaceHiddenCursor();
   const CursorView& Cursor() const { return cursor_; }
   void Bell();
   // True when a key has arrived that has not been taken yet.
@@ -91,7 +100,8 @@ class TextConsole {
 
  private:
   void ShowFatalReport(const FatalError& error);
-  void FinishReport();
+  // The report's last key wait; false when Ctrl-C where no key could act ended it.
+  bool FinishReport();
   CursorView CursorAtGrid() const;
 
   ConsoleDevice& device_;
@@ -100,6 +110,7 @@ class TextConsole {
   FileChannels files_;
   std::deque<Text> keys_;
   CursorView cursor_;
+  RunEnding ending_;
 };
 
 }  // namespace tolvek

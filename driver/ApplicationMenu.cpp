@@ -103,6 +103,9 @@ void ApplicationMenu(TextConsole& console, int& menuChoice,
   if (menuChoice == 0) menuChoice = IntroductionItem;
   for (;;) {
     DrawItems(console, menuChoice);
+    // The hidden cursor stands on the highlight, where screen readers and magnifiers look.
+    console.Locate(ItemRow(menuChoice), ItemColumn);
+    console.PlaceHiddenCursor();
     const Text key = console.WaitKey();
     if (key == PcKey::Up) --menuChoice;
     if (key == PcKey::Down) ++menuChoice;
@@ -110,6 +113,7 @@ void ApplicationMenu(TextConsole& console, int& menuChoice,
     if (menuChoice < 1) menuChoice = 1;
     if (key == PcKey::Enter) break;
   }
+  console.HideCursor();
   console.SetColour(PlainForeground, PlainBackground);
 }
 

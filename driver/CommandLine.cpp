@@ -64,8 +64,9 @@ std::string UsageText() {
       "Usage: tolvek [option]\n"
       "\n"
       "The Tolvek '97 membership application generator: a full-screen\n"
-      "questionnaire for a terminal of 80 columns by 25 rows. Each form you\n"
-      "confirm is appended to TOLVEK.APP in the current directory.\n"
+      "questionnaire for a terminal of 80 columns by 25 rows (24 or 23 do as well).\n"
+      "Each form you confirm is appended to TOLVEK.APP in the current directory;\n"
+      "opening Personal Info first keeps the earlier TOLVEK.APP as TOLVEK.BAK.\n"
       "\n"
       "Keys: Up and Down move the menu's highlight, Enter opens the item. In a\n"
       "form, type each answer and press Enter; then Y keeps the form and N enters\n"
@@ -82,8 +83,8 @@ std::string UsageText() {
       "\n"
       "Exit status: 0 after Quit or Ctrl-C while typing; 1 when TOLVEK.APP could\n"
       "not be written or the input ended before Quit; 2 for a wrong argument, or\n"
-      "when the output is not the terminal; 128+n when ended by signal n.\n"
-      "See tolvek(1).\n";
+      "when the output is not the terminal; 130 after Ctrl-C in a window too small\n"
+      "for the screen; 128+n when ended by signal n. See tolvek(1).\n";
   return text;
 }
 

@@ -1,8 +1,5 @@
 // tolvek: the application generator. Runs on the terminal it is started in; its few arguments
 // (driver/CommandLine.h) answer without starting the screens.
-#ifdef _WIN32
-#include "terminal/WindowsConsole.h"
-#else
 #include <unistd.h>
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -10,12 +7,16 @@
 #include <cerrno>
 #endif
 
-#include "terminal/PosixTerminal.h"
-#endif
-
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 
+#include "terminal/AfterWords.h"
+#ifdef _WIN32
+#include "terminal/WindowsConsole.h"
+#else
+#include "terminal/PosixTerminal.h"
+#endif
 #include "console/TextConsole.h"
 #include "driver/CommandLine.h"
 #include "driver/Driver.h"
@@ -72,12 +73,17 @@ int main(int argc, char* argv[]) {
 
 #ifdef _WIN32
   int status = 0;
+  std::string words;
   {
     tolvek::WindowsConsole terminal;
     tolvek::TextConsole console(terminal);
     status = console.Run([&console] { tolvek::RunApplication(console); });
-    // Ctrl-C while the window was too small: ended as a break ends a command.
-    if (terminal.BrokenAtNotice()) status = 130;
+    words = tolvek::AfterWords(console.Ending(), 0, terminal.ShowsUtf8());
+  }
+  // The console is back: what went wrong, in plain words below the last screen.
+  if (!words.empty()) {
+    Write(stderr, words);
+    std::fflush(stderr);
   }
   return status;
 #else
@@ -86,11 +92,22 @@ int main(int argc, char* argv[]) {
   std::setlocale(LC_CTYPE, "");
   int status = 0;
   int signal = 0;
+  std::string words;
   {
     tolvek::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     tolvek::TextConsole console(terminal);
     status = console.Run([&console] { tolvek::RunApplication(console); });
     signal = terminal.StopSignal();
+    words = tolvek::AfterWords(console.Ending(), signal, terminal.ShowsUtf8());
+    // Ended in the background: the terminal is the shell's; only a redirected stderr hears it.
+    if (terminal.EndedInBackground() && isatty(STDERR_FILENO) == 1) words.clear();
+  }
+  // The terminal is back: what went wrong, in plain words below the last screen. A standard
+  // error that has gone away must not turn the ending into a SIGPIPE.
+  if (!words.empty()) {
+    std::signal(SIGPIPE, SIG_IGN);
+    Write(stderr, words);
+    std::fflush(stderr);
   }
   // Ended by SIGTERM, SIGHUP, ...: the channels are closed and the terminal is back; now end as
   // that signal would have, so the shell sees 128 + its number.

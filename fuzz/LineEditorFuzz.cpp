@@ -8,7 +8,7 @@
 // the editing cursor never leaves it; the value of a line is never longer than the line; the
 // grid cursor always stands inside the grid (rows 1 to 25, columns 1 to 81); the text cursor is
 // visible whenever a frame is shown during editing; every value InputLine returns is at most
-// 255 bytes.
+// 255 bytes; the run ends with the cursor given back below the lowest row holding something.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -89,7 +89,11 @@ class CheckingDevice : public tolvek::ConsoleDevice {
   void Pause(int) override {}
   void Close(const tolvek::ScreenGrid& grid, const tolvek::CursorView& cursor) override {
     CheckCursorInGrid(grid.CursorRow(), grid.CursorColumn());
-    CheckCursorInGrid(cursor.row, cursor.column);
+    // The run never reaches a Quit here: the terminal is given back with the cursor in column 1
+    // below the lowest row that holds something (ScreenRows + 1 below a full grid).
+    Check(cursor.row == grid.LowestRowHoldingSomething() + 1 && cursor.column == 1,
+          "the cursor given back below the screen's text");
+    Check(!cursor.visible, "the cursor given back hidden (Close shows it in the terminal's shape)");
   }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace tolvek {
@@ -115,6 +116,41 @@ char AsciiStandIn(std::uint8_t code) {
   }
   if (code >= 0xB4 && code <= 0xDA) return '+';  // corners and junctions
   return '?';
+}
+
+namespace {
+
+// Each range's letters in code point order, one character each: the plain letter, or '.' where
+// there is none.
+struct PlainLetters {
+  char32_t first;
+  std::string_view letters;
+};
+constexpr PlainLetters PlainLetterTable[] = {
+    // Latin-1 Supplement, U+00C0 to U+00FF: À to ÿ.
+    {0x00C0,
+     "AAAAAA.C" "EEEEIIII" "DNOOOOO." "OUUUUY.."  // À Á Â Ã Ä Å Æ Ç ... Ø Ù Ú Û Ü Ý Þ ß
+     "aaaaaa.c" "eeeeiiii" "dnooooo." "ouuuuy.y"},
+    // Latin Extended-A, U+0100 to U+017F: Ā to ſ.
+    {0x0100,
+     "AaAaAaCc" "CcCcCcDd" "DdEeEeEe" "EeEeGgGg"   // Ā ā Ă ă Ą ą Ć ć ... Ğ ğ
+     "GgGgHhHh" "IiIiIiIi" "Ii..JjKk" "kLlLlLlL"   // Ġ ġ ... İ ı Ĳ ĳ Ĵ ĵ Ķ ķ ĸ Ĺ ... Ŀ
+     "lLlNnNnN" "nnNnOoOo" "Oo..RrRr" "RrSsSsSs"   // ŀ Ł ł Ń ... Ő ő Œ œ Ŕ ... ş
+     "SsTtTtTt" "UuUuUuUu" "UuUuWwYy" "YZzZzZzs"}, // Š š Ţ ... Ÿ Ź ź Ż ż Ž ž ſ
+    // The Romanian letters with a comma below, U+0218 to U+021B: Ș ș Ț ț.
+    {0x0218, "SsTt"},
+};
+
+}  // namespace
+
+std::optional<char> PlainLatinLetter(char32_t codePoint) {
+  for (const PlainLetters& range : PlainLetterTable) {
+    if (codePoint < range.first || codePoint >= range.first + range.letters.size()) continue;
+    const char letter = range.letters[codePoint - range.first];
+    if (letter == '.') return std::nullopt;
+    return letter;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tolvek

@@ -22,6 +22,12 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // Plain ASCII is not looked up here: those keys are their own codes.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
+// The plain ASCII letter of a Latin letter with a mark (ø o, Ł L, ź z, ő o, ș s), from the
+// Latin-1 Supplement, Latin Extended-A and the Romanian comma letters; nothing for any other
+// character and for letters without one plain letter (Æ, Œ, Þ, ß). A typed letter that code page
+// 437 lacks is entered as this letter.
+std::optional<char> PlainLatinLetter(char32_t codePoint);
+
 // What a terminal whose locale is not UTF-8 shows for a code: the code itself for printable
 // ASCII, '-' '|' '+' for the box-drawing lines, '#' for the blocks and the square, a blank for
 // 0 and 255, and '?' for every other glyph, so that the screen still lines up.

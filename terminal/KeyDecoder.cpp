@@ -29,8 +29,9 @@ constexpr int ShiftBit = 1, AltBit = 2, CtrlBit = 4, MetaBit = 8;
 // How a sequence starts: CSI (ESC [), SS3 (ESC O) or the Linux console's ESC [ [.
 enum class Introducer { Csi, Ss3, LinuxCsi };
 
-// One row of the key table. For CSI keys ending in '~' (and rxvt's '$' '^' '@') the number is
-// the first parameter; for the others it is 0 and the first parameter, if any, must be 1.
+// One row of the key table. For CSI keys ending in '~' (and rxvt's '$' '^' '@'), and for st's
+// CSI 4h, CSI 4l and CSI 2K, the number is the first parameter; for the others it is 0 and the
+// first parameter, if any, must be 1, or NoParameters for a sequence that has none (st's).
 struct SequenceRow {
   Introducer introducer;
   int number;
@@ -42,6 +43,8 @@ struct SequenceRow {
   // modifiers): its keymaps give Shift-F1 to Shift-F8 the strings of F13 to F20.
   Named onLinuxConsole = Named::Same;
 };
+
+constexpr int NoParameters = -1;
 
 // Every key sequence the decoder knows. A modifier parameter (CSI 1;5A, CSI 5;5~, SS3 5A) or an
 // rxvt ending adds its modifiers to the row's key.
@@ -84,6 +87,18 @@ constexpr SequenceRow KeyTable[] = {
     {Introducer::Csi, 0, 'S', Named::F4},
     // Shift-Tab (back tab).
     {Introducer::Csi, 0, 'Z', Named::BackTab},
+    // st in its default (normal) keypad mode sends its editing keys as the editing sequences of
+    // its output: Del CSI P, Ins CSI 4h, Ctrl-End CSI J, Shift-Ins CSI 4l, Ctrl-Ins CSI L,
+    // Shift-Del CSI 2K, Shift-End CSI K. None of them is another terminal's key (a bare CSI P is
+    // no F1: F1 with modifiers is CSI 1;m P). Its Ctrl-Del, CSI M, begins an X10 mouse report; as
+    // that has no PC code, it is swallowed once nothing follows within the short wait.
+    {Introducer::Csi, NoParameters, 'P', Named::Delete},
+    {Introducer::Csi, 4, 'h', Named::Insert},
+    {Introducer::Csi, NoParameters, 'J', Named::End, CtrlBit},
+    {Introducer::Csi, 4, 'l', Named::Insert, ShiftBit},
+    {Introducer::Csi, NoParameters, 'L', Named::Insert, CtrlBit},
+    {Introducer::Csi, 2, 'K', Named::Delete, ShiftBit},
+    {Introducer::Csi, NoParameters, 'K', Named::End, ShiftBit},
     // VT220 editing keys, CSI n ~ (xterm, screen, tmux, Linux console); 1 and 4 are Find and
     // Select, sent for Home and End by screen, tmux and the Linux console.
     {Introducer::Csi, 1, '~', Named::Home},
@@ -308,7 +323,18 @@ Text CsiKey(const KeyDecoderOptions& options, std::string_view parameters, std::
     case '$': return SequenceKey(options, Introducer::Csi, first, '~', modifierParam, ShiftBit);               // rxvt
     case '^': return SequenceKey(options, Introducer::Csi, first, '~', modifierParam, CtrlBit);                // rxvt
     case '@': return SequenceKey(options, Introducer::Csi, first, '~', modifierParam, CtrlBit | ShiftBit);     // rxvt
+    case 'h':
+    case 'l':
+      // st's Ins and Shift-Ins (CSI 4h, CSI 4l); no modifier parameter.
+      return values->size() == 1 ? SequenceKey(options, Introducer::Csi, first, final, 1, 0) : Text{};
     default:
+      if (values->empty()) {
+        // A sequence without parameters: st's own forms come first (CSI P is Del, not F1).
+        if (FindRow(Introducer::Csi, NoParameters, final) != nullptr)
+          return SequenceKey(options, Introducer::Csi, NoParameters, final, 1, 0);
+      } else if (final == 'K' && values->size() == 1) {
+        return SequenceKey(options, Introducer::Csi, first, final, 1, 0);  // st's Shift-Del, CSI 2K
+      }
       // Older terminals send the modifier as the only parameter of a cursor key (ESC [5D).
       if (values->size() == 1 && first > 1 && std::string_view("ABCDHF").find(final) != std::string_view::npos)
         return SequenceKey(options, Introducer::Csi, 0, final, first, 0);
@@ -414,6 +440,8 @@ Step DecodeUtf8(std::string_view s, bool noMoreBytes) {
   const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
   if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return Refused(length);
   if (auto code = UnicodeToCp437(cp)) return Done(length, Text(1, static_cast<char>(*code)));
+  // A letter the code page lacks is entered as its plain letter, where it has one.
+  if (auto plain = PlainLatinLetter(cp)) return Done(length, Text(1, *plain));
   return Refused(length);
 }
 

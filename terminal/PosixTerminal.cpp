@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "console/ProgramStop.h"
 #include "terminal/TerminalSignals.h"
+#include "terminal/WindowView.h"
 
 namespace tolvek {
 namespace {
@@ -62,6 +64,11 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd)
 
   RendererOptions options;
   options.utf8 = LocaleIsUtf8();
+  // no-color.org: set and not empty.
+  const char* noColour = std::getenv("NO_COLOR");
+  options.noColour = noColour != nullptr && *noColour != '\0';
+  // The key modes matter only where keys are typed at the terminal that shows the screen.
+  options.keyModes = modes_.InputIsTerminal() && modes_.OutputIsTerminal();
   // LF is a plain move down only where output post-processing has been switched off here.
   options.lineFeedMovesDown = modes_.ControlsOutput(out_);
   options.eraseUsesBackground = EraseUsesBackground();
@@ -138,17 +145,22 @@ void PosixTerminal::UpdateWindowSize() {
   rows_ = size ? size->rows : ScreenRows;
   RendererOptions options = renderer_.Options();
   options.terminalColumns = columns_;
+  options.terminalRows = rows_;
   renderer_.SetOptions(options);
   // The notice is shown: nothing typed may act unseen.
   input_.HoldKeys(WindowTooSmall());
 }
 
-bool PosixTerminal::WindowTooSmall() const { return rows_ < ScreenRows || columns_ < ScreenColumns; }
+bool PosixTerminal::WindowTooSmall() const {
+  return rows_ < TerminalRenderer::MinimumRows || columns_ < ScreenColumns;
+}
 
 void PosixTerminal::ReadWaitingKeys(std::deque<Text>& keys) {
   HandleSignals();
   const bool more = input_.TakeKeys(keys);
   TakeInputNews();
+  // Ctrl-C at the size notice: no key can act there, so it ends the program at once.
+  if (input_.TakeInterrupt()) throw Interrupted{};
   if (!more) throw TerminalGone{};
 }
 
@@ -157,6 +169,12 @@ void PosixTerminal::WaitForInput() {
   // A resize or resume: the last frame again at once, whoever is waiting (the report's last key
   // wait included).
   if (redrawWanted_) Redraw();
+  // Keys dropped at the size notice ring at once: nothing may be presented while it shows.
+  if (bellPending_ && WindowTooSmall() && !WriteOut(std::string(1, TerminalRenderer::Bell))) {
+    outputGone_ = true;
+    throw TerminalGone{};
+  }
+  bellPending_ = bellPending_ && !WindowTooSmall();
   const bool outputThere = input_.Wait(SignalWakeFd(), modes_.OutputIsTerminal() ? out_ : -1, [this] {
     DrainSignalWake();
     HandleSignals();
@@ -175,7 +193,11 @@ void PosixTerminal::Redraw() {
 }
 
 std::string PosixTerminal::Draw(const ScreenGrid& grid, const CursorView& cursor) {
-  if (!WindowTooSmall()) return renderer_.Frame(grid, cursor);
+  if (!WindowTooSmall()) {
+    if (rows_ >= ScreenRows) return renderer_.Frame(grid, cursor);
+    const int top = ViewTop(grid, cursor, rows_);
+    return renderer_.Frame(ViewRows(grid, top), InView(cursor, top));
+  }
   if (noticeShown_) return {};
   noticeShown_ = true;
   return renderer_.SizeNotice(columns_, rows_);
@@ -201,16 +223,28 @@ void PosixTerminal::Present(const ScreenGrid& grid, const CursorView& cursor) {
     outputGone_ = true;
     throw TerminalGone{};
   }
-  PublishRestore(cursor);
+  PublishRestore(grid, cursor);
 }
 
-void PosixTerminal::PublishRestore(const CursorView& cursor) {
-  // Most frames leave the cursor where the last one did (an echo moves it, the menu never):
-  // the published bytes stand as they are.
-  const Published now{cursor.row, cursor.column, renderer_.ShapeChanged()};
+CursorView PosixTerminal::InView(CursorView cursor, int top) const {
+  cursor.row -= top;
+  // A hidden cursor below a short window is moved nowhere; a row below it is left to Restore.
+  if (cursor.visible || cursor.placed) cursor.row = std::clamp(cursor.row, 1, std::min(rows_, ScreenRows));
+  return cursor;
+}
+
+void PosixTerminal::PublishRestore(const ScreenGrid& grid, const CursorView& cursor) {
+  // Ended from a handler, the terminal's cursor goes to column 1 below the lowest row that
+  // holds something, so that the shell's prompt comes below the screen. That row changes with
+  // few frames: the published bytes stand as they are otherwise.
+  const int top = rows_ < ScreenRows && !WindowTooSmall() ? ViewTop(grid, cursor, rows_) : 0;
+  const Published now{grid.LowestRowHoldingSomething() + 1 - top, 1, renderer_.ShapeChanged()};
   if (published_ == now) return;
   published_ = now;
-  const auto restores = renderer_.HandlerRestores(&cursor);
+  CursorView end;
+  end.row = now.row;
+  end.column = now.column;
+  const auto restores = renderer_.HandlerRestores(&end);
   PublishSignalRestore(restores.onEnd, restores.onStop);
 }
 
@@ -251,7 +285,8 @@ void PosixTerminal::Close(const ScreenGrid& grid, const CursorView& cursor) {
   if (closed_) return;
   closed_ = true;
   // Ending in the background (continued there by a kill): the screen is the shell's now.
-  if (!outputGone_ && InForeground(modes_.Fd())) {
+  endedInBackground_ = !InForeground(modes_.Fd());
+  if (!outputGone_ && !endedInBackground_) {
     std::string bytes;
     if (std::exchange(bellPending_, false)) bytes.push_back(TerminalRenderer::Bell);
     if (WindowTooSmall()) {
@@ -259,9 +294,10 @@ void PosixTerminal::Close(const ScreenGrid& grid, const CursorView& cursor) {
       bytes += renderer_.PlainText(grid);
     } else {
       CursorView hidden = cursor;
-      hidden.visible = false;
-      bytes += renderer_.Frame(grid, hidden);
-      bytes += renderer_.Restore(cursor.row, cursor.column);
+      hidden.visible = hidden.placed = false;
+      const int top = ViewTop(grid, hidden, rows_);
+      bytes += renderer_.Frame(ViewRows(grid, top), InView(hidden, top));
+      bytes += renderer_.Restore(cursor.row - top, cursor.column);
     }
     if (EndingSignal() != 0) {
       // Ending on a signal: the terminal may have stopped taking output; never wait for it.

@@ -12,7 +12,7 @@
 // The terminal always comes back as it was found: the termios settings are saved once, before
 // anything is changed, and restored on every way out, from the normal end to a fatal signal.
 // After each frame the renderer's restore bytes for a signal handler are published anew where
-// the cursor moved.
+// the lowest row that holds something moved: ended from a handler, the cursor goes below it.
 //
 // Signals:
 // - Every signal whose default action ends the process (SIGTERM, SIGHUP, SIGINT, SIGUSR1,
@@ -28,8 +28,10 @@
 // - SIGTSTP from outside: the terminal is restored, then the process stops; SIGCONT puts raw
 //   mode back and redraws the whole screen. In the background the terminal is left alone.
 // - SIGWINCH: the whole screen is redrawn, by the wait itself if nobody presents (the report's
-//   last key wait). A window smaller than 80x25 shows a notice of the size needed instead of the
-//   grid; keys typed meanwhile are held (see TtyInput) until the window is big enough again.
+//   last key wait). A window of 80x24 or 80x23 shows the grid from the top, moving the view
+//   down while a row below the window holds something (WindowView). A smaller window shows a
+//   notice of the size needed instead of the grid; keys typed meanwhile are dropped with the
+//   bell (see TtyInput), and Ctrl-C then ends the program at once (Interrupted, status 130).
 // A signal that was ignored when the program started (nohup) stays ignored.
 //
 // Redirection: when the standard input is not a terminal, keys are read from it as the same
@@ -68,6 +70,11 @@ class PosixTerminal : public ConsoleDevice {
 
   // The ending signal (SIGTERM, SIGHUP, ...) that stopped the program, or 0.
   int StopSignal() const;
+  // True once Close found the terminal taken over by the shell (the program ended in the
+  // background): then nothing more may be written to that terminal.
+  bool EndedInBackground() const { return endedInBackground_; }
+  // True when glyphs are shown as UTF-8 (the locale's character set), not as ASCII stand-ins.
+  bool ShowsUtf8() const { return renderer_.Options().utf8; }
   // Ends the process by that signal with its default action, so the parent sees it.
   [[noreturn]] static void ExitBySignal(int signal);
 
@@ -97,7 +104,9 @@ class PosixTerminal : public ConsoleDevice {
   void Redraw();
   bool WriteOut(const std::string& bytes);
   std::string Draw(const ScreenGrid& grid, const CursorView& cursor);
-  void PublishRestore(const CursorView& cursor);
+  void PublishRestore(const ScreenGrid& grid, const CursorView& cursor);
+  // The cursor's place in a window of fewer than 25 rows whose view starts below grid row top.
+  CursorView InView(CursorView cursor, int top) const;
 
   int in_;
   int out_;
@@ -110,6 +119,7 @@ class PosixTerminal : public ConsoleDevice {
   bool presented_ = false;
   bool outputGone_ = false;
   bool closed_ = false;
+  bool endedInBackground_ = false;
   int rows_ = ScreenRows;
   int columns_ = ScreenColumns;
   bool noticeShown_ = false;

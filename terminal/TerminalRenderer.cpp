@@ -71,9 +71,24 @@ void TerminalRenderer::Invalidate() {
 }
 
 std::string TerminalRenderer::Frame(const ScreenGrid& grid, const CursorView& cursor) {
+  if (!options_.noColour) return FrameOf(grid, cursor);
+  // Without colours a cell shows only its glyph, its blinking and whether its background is
+  // black: the grid is reduced to that (light grey on black, or reversed), so that only what
+  // can be seen counts as a change.
+  ScreenGrid plain = grid;
+  for (int row = 1; row <= ScreenRows; ++row)
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      Cell& cell = plain.At(row, column);
+      cell.foreground = 7;
+      cell.background = cell.background == 0 ? 0 : 7;
+    }
+  return FrameOf(plain, cursor);
+}
+
+std::string TerminalRenderer::FrameOf(const ScreenGrid& grid, const CursorView& cursor) {
   // A change on one row leaves no choice of order worth trying (an echoed key, a field).
   int rowsChanged = 0;
-  for (int row = 1; row <= ScreenRows && rowsChanged < 2; ++row)
+  for (int row = 1; row <= LastRow() && rowsChanged < 2; ++row)
     if (!contentsKnown_ || !RowLooksSame(grid, row)) ++rowsChanged;
   if (rowsChanged < 2) return Draw(grid, cursor, Visit::RowsDown);
   const TerminalRenderer before = *this;
@@ -115,7 +130,11 @@ std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cur
       DrawNearestFirst(out, grid, nullptr);
       break;
   }
-  if (cursor.visible) ShowCursor(out, cursor);
+  if (cursor.visible) {
+    ShowCursor(out, cursor);
+  } else if (cursor.placed) {
+    MoveTo(out, cursor.row, std::min(cursor.column, ScreenColumns));
+  }
   return out;
 }
 
@@ -160,7 +179,7 @@ void TerminalRenderer::DrawNearestFirst(std::string& out, const ScreenGrid& grid
 // The runs of changed cells the pass takes, row by row, those JoinedGap cells apart joined.
 std::vector<TerminalRenderer::Run> TerminalRenderer::ChangedRuns(const ScreenGrid& grid, const Pen* pass) {
   std::vector<Run> runs;
-  for (int row = 1; row <= ScreenRows; ++row) {
+  for (int row = 1; row <= LastRow(); ++row) {
     if (RowLooksSame(grid, row)) continue;
     auto wanted = [&](int c) { return !Looks(Shown(row, c), grid.At(row, c)) && Takes(pass, grid.At(row, c)); };
     for (int c = 1; c <= ScreenColumns; ++c) {
@@ -231,7 +250,7 @@ bool TerminalRenderer::Takes(const Pen* pass, const Cell& cell) {
 std::vector<TerminalRenderer::Pen> TerminalRenderer::PassPens(const ScreenGrid& grid) {
   std::vector<Pen> pens;
   bool currentUsed = false;
-  for (int row = 1; row <= ScreenRows; ++row) {
+  for (int row = 1; row <= LastRow(); ++row) {
     if (RowLooksSame(grid, row)) continue;
     for (int c = 1; c <= ScreenColumns; ++c) {
       const Cell& cell = grid.At(row, c);
@@ -251,7 +270,13 @@ std::string TerminalRenderer::Restore(int row, int column) {
   // the colours unknown it never writes cells again on the way (they would lose theirs).
   pen_.reset();
   std::string move;
-  MoveTo(move, row, std::clamp(column, 1, ScreenColumns));
+  if (row > LastRow()) {
+    // Below the terminal's last row: a line end from there, which scrolls the terminal up.
+    MoveTo(move, LastRow(), 1);
+    move += "\r\n";
+  } else {
+    MoveTo(move, row, std::clamp(column, 1, ScreenColumns));
+  }
   std::string out = RestoreWith(move);
   Invalidate();
   shapeSent_ = false;
@@ -260,6 +285,7 @@ std::string TerminalRenderer::Restore(int row, int column) {
 
 std::string TerminalRenderer::RestoreWith(const std::string& move) const {
   std::string out = "\x1b[0m";  // SGR 0: the terminal's own colours
+  if (options_.keyModes) out += "\x1b[?1036l";  // xterm's Meta as it is by default
   out += move;
   if (shapeSent_) out += ShapeReset();
   out += "\x1b[?25h";  // DECTCEM on
@@ -268,9 +294,12 @@ std::string TerminalRenderer::RestoreWith(const std::string& move) const {
 
 TerminalRenderer::HandlerRestore TerminalRenderer::HandlerRestores(const CursorView* cursor) const {
   if (cursor == nullptr) return {RestoreWith({}), RestoreWith({})};
-  // CUP with both parameters, whatever the cursor's place now.
+  // CUP with both parameters, whatever the cursor's place now; below the last row, a line end
+  // from there.
   const std::string place =
-      "\x1b[" + Number(cursor->row) + ";" + Number(std::clamp(cursor->column, 1, ScreenColumns)) + "H";
+      cursor->row > LastRow()
+          ? "\x1b[" + Number(LastRow()) + "H\r\n"
+          : "\x1b[" + Number(cursor->row) + ";" + Number(std::clamp(cursor->column, 1, ScreenColumns)) + "H";
   return {RestoreWith(place), RestoreWith("\x1b[" + Number(ScreenRows) + "H\r\n")};
 }
 
@@ -289,9 +318,11 @@ std::string TerminalRenderer::SizeNotice(int columns, int rows) {
     return line;
   };
   std::string notice = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J" +
-                       fitted("Please make the window at least 80x25; it is " + Number(columns) + "x" + Number(rows) + ".",
-                              "Need 80x25");
-  if (rows >= 2) notice += "\x1b[2H" + fitted("Keys typed meanwhile wait until then.", "Keys wait.");
+                       fitted("Please make the window at least 80x" + Number(MinimumRows) + "; it is " + Number(columns) +
+                                  "x" + Number(rows) + ".",
+                              "Need 80x23");
+  if (rows >= 2)
+    notice += "\x1b[2H" + fitted("Keys do nothing until then; Ctrl-C ends the program.", "Ctrl-C ends.");
   return notice;
 }
 
@@ -329,6 +360,8 @@ void TerminalRenderer::ClearTerminal(std::string& out) {
   pendingWrap_ = false;
   SetBackground(out, 0);
   out += "\x1b[2J";  // ED 2, in the current background
+  // Asked for again with every clear: a stop and resume gave the terminal back in between.
+  if (options_.keyModes) out += "\x1b[?1036h";  // xterm's metaSendsEscape
   // Without bce the clear leaves the terminal's own background, which need not be black: then
   // every cell counts as unlike the grid's.
   const std::uint8_t background = options_.eraseUsesBackground ? 0 : UnknownBackground;
@@ -355,6 +388,8 @@ bool TerminalRenderer::RowLooksSame(const ScreenGrid& grid, int row) {
 }
 
 void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row, const Pen* pass, int from, int to) {
+  // A row below the window is never drawn: a terminal would scroll to reach it.
+  if (row > LastRow()) return;
   if (from == 1 && to == ScreenColumns && RowLooksSame(grid, row)) return;
   auto changed = [&](int c) { return !Looks(Shown(row, c), grid.At(row, c)) && Takes(pass, grid.At(row, c)); };
   int last = to;
@@ -363,8 +398,10 @@ void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row
 
   const int tailStart = BlankTailStart(grid, row);
   // EL fills up to the terminal's right edge: beyond column 80 only the black of the clear may go.
+  // Erasing takes a colour, never reverse video: without colours only black is erased.
   const bool eraseAllowed = options_.eraseUsesBackground &&
-                            (options_.terminalColumns <= ScreenColumns || grid.At(row, ScreenColumns).background == 0);
+                            (options_.terminalColumns <= ScreenColumns || grid.At(row, ScreenColumns).background == 0) &&
+                            (!options_.noColour || grid.At(row, ScreenColumns).background == 0);
   for (int c = from; c <= last; ++c) {
     if (!changed(c)) continue;
     const Cell& wanted = grid.At(row, c);
@@ -372,7 +409,7 @@ void TerminalRenderer::DrawRow(std::string& out, const ScreenGrid& grid, int row
       EraseTail(out, grid, row, c);
       return;
     }
-    if (options_.eraseUsesBackground && IsBlankGlyph(wanted.code)) {
+    if (options_.eraseUsesBackground && IsBlankGlyph(wanted.code) && (!options_.noColour || wanted.background == 0)) {
       if (const int erasedUpTo = EraseBlankRun(out, grid, row, c, last); erasedUpTo > 0) {
         c = erasedUpTo;
         continue;
@@ -512,14 +549,17 @@ void TerminalRenderer::SetPen(std::string& out, const Cell& cell) {
     if (!params.empty()) params += ';';
     params += Number(value);
   };
+  auto addIf = [&add](int parameter) {
+    if (parameter >= 0) add(parameter);
+  };
   if (!pen_) {
     params = "0";  // unknown attributes: start from the reset
-    add(ForegroundSgr(wanted.foreground));
-    add(BackgroundSgr(wanted.background));
+    addIf(ForegroundParameter(wanted.foreground));
+    if (!options_.noColour || wanted.background != 0) add(BackgroundParameter(wanted.background));
     if (wanted.blink) add(5);
   } else {
-    if (pen_->foreground != wanted.foreground) add(ForegroundSgr(wanted.foreground));
-    if (pen_->background != wanted.background) add(BackgroundSgr(wanted.background));
+    if (pen_->foreground != wanted.foreground) addIf(ForegroundParameter(wanted.foreground));
+    if (pen_->background != wanted.background) add(BackgroundParameter(wanted.background));
     if (pen_->blink != wanted.blink) add(wanted.blink ? 5 : 25);
   }
   if (!params.empty()) out += "\x1b[" + params + "m";
@@ -530,19 +570,31 @@ void TerminalRenderer::SetPen(std::string& out, const Cell& cell) {
 // row: on an 80-column terminal whose width was measured, with no sequence in between.
 bool TerminalRenderer::WrapsInto(int row, int column) const {
   return cursorKnown_ && pendingWrap_ && options_.lineFeedMovesDown && options_.terminalColumns == ScreenColumns &&
-         column == 1 && row == cursorRow_ + 1 && row <= ScreenRows;
+         column == 1 && row == cursorRow_ + 1 && row <= LastRow();
 }
 
 void TerminalRenderer::SetBackground(std::string& out, int background) {
   if (!pen_) {
     // Unknown attributes: reset them with the background; the foreground stays unknown.
-    out += "\x1b[0;" + Number(BackgroundSgr(background)) + "m";
+    if (options_.noColour && background == 0)
+      out += "\x1b[0m";
+    else
+      out += "\x1b[0;" + Number(BackgroundParameter(background)) + "m";
     pen_ = Pen{-1, background, false};
     return;
   }
   if (pen_->background == background) return;
-  out += "\x1b[" + Number(BackgroundSgr(background)) + "m";
+  out += "\x1b[" + Number(BackgroundParameter(background)) + "m";
   pen_->background = background;
+}
+
+// The SGR parameter of a foreground colour; none (-1) without colours.
+int TerminalRenderer::ForegroundParameter(int colour) const { return options_.noColour ? -1 : ForegroundSgr(colour); }
+
+// The SGR parameter of a background colour; without colours reverse video on (7) or off (27).
+int TerminalRenderer::BackgroundParameter(int colour) const {
+  if (options_.noColour) return colour == 0 ? 27 : 7;
+  return BackgroundSgr(colour);
 }
 
 std::optional<TerminalRenderer::Place> TerminalRenderer::Cursor() const {

@@ -45,6 +45,17 @@ struct RendererOptions {
   // terminal that was seen to do so: many (the Linux console, GNU screen, rxvt) ignore it, and
   // tmux repeats only ASCII.
   bool repeatGlyphs = false;
+  // The rows the terminal shows (23 or more; a window with fewer gets the size notice). A row
+  // beyond them is reached only by a line end from the last one, which scrolls the terminal.
+  int terminalRows = ScreenRows;
+  // NO_COLOR: no colour is sent. Cells on a background other than black show in reverse video
+  // (SGR 7), everything else in the terminal's own colours; blinking stays.
+  bool noColour = false;
+  // While running, xterm's Meta sending ESC (DECSET 1036: Alt keys arrive as Alt keys, not as
+  // Latin-1 letters), reset by the restore. Only for keys read from the terminal. (The keypad
+  // stays in normal mode: in application mode urxvt's keypad sends digits for its editing keys
+  // with NumLock off, and st's normal-mode editing keys are decoded instead.)
+  bool keyModes = false;
 };
 
 // The ANSI colour number (0 to 7) of a PC colour number (0 to 7).
@@ -66,8 +77,9 @@ class TerminalRenderer {
   // The bytes that make the terminal show the grid and the cursor; empty when nothing changed.
   std::string Frame(const ScreenGrid& grid, const CursorView& cursor);
 
-  // The bytes that give the terminal back: colours reset, the cursor at the given place (by a
-  // move that writes no cell, as after the reset no cell is in the colours the terminal has),
+  // The bytes that give the terminal back: colours reset, the key modes reset, the cursor at the
+  // given place (by a move that writes no cell, as after the reset no cell is in the colours the
+  // terminal has; a row below the terminal's rows: column 1 of a fresh line below its last row),
   // shown, in the terminal's own shape. Afterwards everything counts as unknown.
   std::string Restore(int row, int column);
 
@@ -96,9 +108,13 @@ class TerminalRenderer {
   static constexpr int RepeatQuestionRow = 2;
   static constexpr int RepeatAnswerColumn = 5;
 
+  // The fewest rows a window may have to show the grid (its rows 24 and 25 hold nothing, as a
+  // rule); with fewer, or fewer than 80 columns, the size notice stands in for it.
+  static constexpr int MinimumRows = 23;
   // What stands in for the grid while the window (columns x rows) is too small for it: a notice
-  // of the size needed, each line in its shortest form where the window is narrow, cut at its
-  // edge at the last. Afterwards the terminal's contents count as unknown.
+  // of the size needed and of what keys do meanwhile, each line in its shortest form where the
+  // window is narrow, cut at its edge at the last. Afterwards the terminal's contents count as
+  // unknown.
   std::string SizeNotice(int columns, int rows);
 
   // The grid's text as plain lines from the top of a cleared screen, up to its last row that is
@@ -127,6 +143,11 @@ class TerminalRenderer {
   std::vector<Pen> PassPens(const ScreenGrid& grid);
 
   std::string Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit);
+  std::string FrameOf(const ScreenGrid& grid, const CursorView& cursor);
+  // The last row the terminal shows of the grid.
+  int LastRow() const { return std::min(ScreenRows, options_.terminalRows); }
+  int ForegroundParameter(int colour) const;
+  int BackgroundParameter(int colour) const;
   void ClearTerminal(std::string& out);
   void ShowCursor(std::string& out, const CursorView& cursor);
 

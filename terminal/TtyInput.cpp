@@ -157,6 +157,8 @@ void TtyInput::TakeRefusals() {
 
 bool TtyInput::TakeRefusal() { return std::exchange(refused_, false); }
 
+bool TtyInput::TakeInterrupt() { return std::exchange(interrupted_, false); }
+
 std::optional<CursorReport> TtyInput::TakeCursorReport() {
   if (reports_.empty()) return std::nullopt;
   const CursorReport report = reports_.front();
@@ -166,7 +168,8 @@ std::optional<CursorReport> TtyInput::TakeCursorReport() {
 
 bool TtyInput::KeysToDeliver() const {
   if (pending_.empty()) return false;
-  return !hold_ || std::find(pending_.begin(), pending_.end(), BreakKey) != pending_.end();
+  // Typed keys that are to be dropped are dealt with at once, too.
+  return !hold_ || isTerminal_ || std::find(pending_.begin(), pending_.end(), BreakKey) != pending_.end();
 }
 
 bool TtyInput::HoldingForWindow() const {
@@ -181,8 +184,18 @@ bool TtyInput::Deliver(std::deque<Text>& keys) {
     pending_.clear();
     return true;
   }
-  // Nothing typed acts unseen, except Ctrl-C. It goes at once, so that a break still works in a
-  // field; the keys held before it go with it, as a break discards the keys typed ahead of it.
+  if (isTerminal_) {
+    // Nothing typed acts unseen, and nothing typed now acts later either: the keys are dropped,
+    // with the bell, and Ctrl-C among them ends the program.
+    if (std::find(pending_.begin(), pending_.end(), BreakKey) != pending_.end()) interrupted_ = true;
+    if (std::any_of(pending_.begin(), pending_.end(), [](const Text& key) { return key != BreakKey; }))
+      refused_ = true;
+    pending_.clear();
+    return false;
+  }
+  // A script's keys wait for the window, except Ctrl-C: it goes at once, so that a break still
+  // works in a field; the keys held before it go with it, as a break discards the keys typed
+  // ahead of it.
   const auto lastBreak = std::find(pending_.rbegin(), pending_.rend(), BreakKey);
   if (lastBreak == pending_.rend()) return false;
   const auto end = lastBreak.base();

@@ -8,10 +8,11 @@
 // TtyInput reads the input and decodes it into PC key texts with a KeyDecoder. Its wait blocks
 // in poll, with a short timeout only while a lone ESC is held back; a wait reads what its poll
 // found, so that the look for keys after it needs no system call. While the window is too small
-// to show the grid, keys are read but held (at most MaxHeldKeys, beyond which the input is left
-// unread) and handed out in order once it is big enough again; only Ctrl-C goes at once, and the
-// keys held before it are dropped with it. A redirected input is the same byte stream, except
-// that LF (or CR LF) ends a line as Enter does.
+// to show the grid, keys typed at the terminal are read and dropped, with the bell, and Ctrl-C
+// among them asks for the program's end (TakeInterrupt); a script's keys are held instead (at
+// most MaxHeldKeys, beyond which the input is left unread) and handed out in order once the
+// window is big enough again, Ctrl-C at once. A redirected input is the same byte stream,
+// except that LF (or CR LF) ends a line as Enter does.
 #pragma once
 
 #include <termios.h>
@@ -79,7 +80,7 @@ class TtyInput {
 
   TtyInput(int fd, bool isTerminal, const KeyDecoderOptions& options);
 
-  // Keys are held while the window is too small to show them acting.
+  // While the window is too small to show keys acting: typed keys are dropped, a script's held.
   void HoldKeys(bool hold) { hold_ = hold; }
 
   // Reads what the input holds now (unless a wait has just read it), decides a lone ESC that
@@ -103,8 +104,10 @@ class TtyInput {
   // Bytes read after the deadline hold no cursor position report: a report's bytes are then
   // keys (they give none). Until told otherwise, reports are taken apart at any time.
   void TakeCursorReportsUntil(Clock::time_point deadline) { reportsUntil_ = deadline; }
-  // True once when characters were refused since the last call: the bell is due.
+  // True once when characters were refused (or keys dropped) since the last call: the bell is due.
   bool TakeRefusal();
+  // True once when Ctrl-C was typed while keys were dropped: the program is to end.
+  bool TakeInterrupt();
 
   bool Ended() const { return ended_; }
   // The input is left unread: the window is too small and MaxHeldKeys are held.
@@ -132,6 +135,7 @@ class TtyInput {
   bool ended_ = false;
   bool hold_ = false;
   bool refused_ = false;
+  bool interrupted_ = false;
   Clock::time_point lastByte_{};
   Clock::time_point reportsUntil_ = Clock::time_point::max();
 };

@@ -8,6 +8,7 @@
 #include "console/PcKeys.h"
 #include "console/ProgramStop.h"
 #include "terminal/Cp437.h"
+#include "terminal/WindowView.h"
 
 namespace tolvek {
 namespace {
@@ -120,6 +121,8 @@ WindowsConsole::WindowsConsole()
   if (outputIsConsole_) UpdateWindow();
 }
 
+bool WindowsConsole::ShowsUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
+
 bool WindowsConsole::OutputLeavesTheConsole() {
   DWORD mode = 0;
   return IsConsole(GetStdHandle(STD_INPUT_HANDLE), mode) && !IsConsole(GetStdHandle(STD_OUTPUT_HANDLE), mode);
@@ -162,7 +165,7 @@ void WindowsConsole::UpdateWindow() {
 }
 
 bool WindowsConsole::WindowTooSmall() const {
-  return outputIsConsole_ && (window_.columns < ScreenColumns || window_.rows < LeastWindowRows);
+  return outputIsConsole_ && (window_.columns < ScreenColumns || window_.rows < TerminalRenderer::MinimumRows);
 }
 
 void WindowsConsole::ReadConsoleEvents() {
@@ -257,10 +260,7 @@ void WindowsConsole::Deliver(std::deque<Text>& keys) {
   if (pending_.empty()) return;
   const bool broken = std::find(pending_.begin(), pending_.end(), BreakKey) != pending_.end();
   pending_.clear();
-  if (broken) {
-    brokenAtNotice_ = true;
-    throw TerminalGone{};
-  }
+  if (broken) throw Interrupted{};
   Bell();
   if (presented_) Present(shownGrid_, shownCursor_);
 }
@@ -345,7 +345,9 @@ void WindowsConsole::PlaceCursor(const CursorView& cursor) {
   info.bVisible = cursor.visible && inView ? TRUE : FALSE;
   info.dwSize = cursor.shape == CursorShape::Block ? BlockSize : UnderlineSize;
   if (!info.bVisible) info.dwSize = cursorKnown_ ? cursorShown_.dwSize : savedCursor_.dwSize;
-  if (info.bVisible) {
+  // A hidden cursor that is placed (the menu's highlight) stands there all the same, for screen
+  // readers and magnifiers.
+  if ((cursor.visible || cursor.placed) && inView) {
     const int column = std::clamp(cursor.column, 1, ScreenColumns);
     SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(window_.left + column - 1),
                                          static_cast<SHORT>(window_.top + cursor.row - drawnTop_)});
@@ -368,10 +370,10 @@ void WindowsConsole::DrawNotice() {
     return line;
   };
   const std::string lines[] = {
-      fitted("Please make the window at least 80x" + std::to_string(LeastWindowRows) + "; it is " +
+      fitted("Please make the window at least 80x" + std::to_string(TerminalRenderer::MinimumRows) + "; it is " +
                  std::to_string(window_.columns) + "x" + std::to_string(window_.rows) + ".",
              "Need 80x23"),
-      fitted("Keys typed meanwhile are dropped; Ctrl-C ends the program.", "Ctrl-C ends."),
+      fitted("Keys do nothing until then; Ctrl-C ends the program.", "Ctrl-C ends."),
   };
   for (int i = 0; i < 2 && i < window_.rows; ++i) {
     const std::wstring text(lines[i].begin(), lines[i].end());
@@ -392,7 +394,7 @@ void WindowsConsole::Draw(const ScreenGrid& grid, const CursorView& cursor) {
     DrawNotice();
     return;
   }
-  const int top = FirstViewRow(grid, cursor, window_.rows);
+  const int top = ViewTop(grid, cursor, window_.rows) + 1;
   if (!drawnValid_ || top != drawnTop_) {
     // Everything anew: the window blanked, the grid written whole.
     drawnTop_ = top;
@@ -445,7 +447,7 @@ void WindowsConsole::Close(const ScreenGrid& grid, const CursorView& cursor) {
   if (outputIsConsole_) {
     UpdateWindow();
     CursorView hidden = cursor;
-    hidden.visible = false;
+    hidden.visible = hidden.placed = false;
     if (!WindowTooSmall()) {
       Draw(grid, hidden);
     } else {

@@ -6,7 +6,7 @@
 // of the console's window. The cursor's place, shape and visibility are the console cursor's.
 // A window of 80 columns and 23 or 24 rows shows the top of the grid, moving down only while a
 // lower row holds something; a smaller window shows a notice instead, during which typed keys
-// are dropped with the bell and Ctrl-C ends the program at once (BrokenAtNotice).
+// are dropped with the bell and Ctrl-C ends the program at once (Interrupted, exit status 130).
 //
 // Keys: the input is read as key events (no line editing, no echo, Ctrl-C as a key) and turned
 // into PC key texts by ConsoleKeyTranslator. Ctrl-C and Ctrl-Break that reach the control handler
@@ -59,8 +59,8 @@ class WindowsConsole : public ConsoleDevice {
   // True when the keys come from the console but the standard output is not the console.
   static bool OutputLeavesTheConsole();
 
-  // True when Ctrl-C ended the program while the window was too small for the grid.
-  bool BrokenAtNotice() const { return brokenAtNotice_; }
+  // True when the console shows UTF-8 (code page 65001): the words after the end may use it.
+  static bool ShowsUtf8();
 
   // How long a lone ESC of a redirected input is held back before it counts as the Esc key.
   static constexpr std::chrono::milliseconds EscWait{50};
@@ -111,7 +111,6 @@ class WindowsConsole : public ConsoleDevice {
   bool inputEnded_ = false;
   bool closed_ = false;
   bool bellPending_ = false;
-  bool brokenAtNotice_ = false;
 
   Window window_;
   bool drawnValid_ = false;     // drawn_ is what the window shows (from the top of the view)

@@ -105,8 +105,11 @@ Text ConsoleKeyTranslator::KeyOf(const ConsoleKeyEvent& event) {
   if (typed == 0) return {};
   if (typed < 0x80) return CharacterKey(static_cast<std::uint8_t>(typed));
   if (typed >= 0xDC00 && typed <= 0xDFFF) return {};  // the second half of a refused character
-  if (typed < 0xD800 || typed > 0xDBFF)
+  if (typed < 0xD800 || typed > 0xDBFF) {
     if (const auto code = UnicodeToCp437(typed)) return CharacterKey(*code);
+    // A letter the code page lacks is entered as its plain letter, as on POSIX.
+    if (const auto plain = PlainLatinLetter(typed)) return CharacterKey(static_cast<std::uint8_t>(*plain));
+  }
   ++refused_;
   return {};
 }
@@ -151,20 +154,6 @@ std::vector<CellRectangle> ChangedRectangles(const ScreenGrid& shown, const Scre
     }
   }
   return rectangles;
-}
-
-int FirstViewRow(const ScreenGrid& grid, const CursorView& cursor, int rows) {
-  if (rows >= ScreenRows) return 1;
-  int lowest = cursor.visible ? cursor.row : 1;
-  for (int row = ScreenRows; row > rows && row > lowest; --row) {
-    bool blank = true;
-    for (int column = 1; column <= ScreenColumns && blank; ++column) {
-      const Cell& cell = grid.At(row, column);
-      blank = IsBlankGlyph(cell.code) && cell.background == 0;
-    }
-    if (!blank) lowest = row;
-  }
-  return std::max(1, lowest - rows + 1);
 }
 
 }  // namespace tolvek

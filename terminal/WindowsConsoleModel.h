@@ -8,7 +8,6 @@
 #include <deque>
 #include <vector>
 
-#include "console/ConsoleDevice.h"
 #include "console/ScreenGrid.h"
 #include "console/Text.h"
 
@@ -33,7 +32,8 @@ inline constexpr std::uint32_t RightAlt = 0x0001, LeftAlt = 0x0002, RightCtrl = 
 // Turns key events into PC key texts. Modifier-only events and key releases give nothing
 // (except the release of Alt that ends an Alt-and-keypad code, which types its character).
 // Alt and Ctrl forms are those the PC keyboard has; other combinations give nothing. A typed
-// character outside ASCII becomes its code page 437 code, or its plain letter, or is refused.
+// character outside ASCII becomes its code page 437 code, or its plain letter (PlainLatinLetter),
+// or is refused.
 class ConsoleKeyTranslator {
  public:
   // Appends the keys of one event (its repeat count times).
@@ -64,12 +64,5 @@ struct CellRectangle {
 // The rectangles to write so that a screen showing `shown` shows `wanted`: runs of changed rows,
 // each as wide as its rows' changes. Empty when nothing changed.
 std::vector<CellRectangle> ChangedRectangles(const ScreenGrid& shown, const ScreenGrid& wanted);
-
-// The least window the grid is shown in, and the first grid row shown in a window of `rows`
-// rows (23 or 24; 1 when all 25 fit). The rows that do not fit are left off while they are blank
-// (blank glyphs on black); when one holds something, or the visible cursor stands there, the
-// view moves down just enough to show it, and back when it is blank again.
-inline constexpr int LeastWindowRows = 23;
-int FirstViewRow(const ScreenGrid& grid, const CursorView& cursor, int rows);
 
 }  // namespace tolvek

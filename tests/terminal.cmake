@@ -2,7 +2,7 @@
 # tty input and signal handlers (on a pseudo-terminal), the Windows console's key events and cells.
 if(WIN32)
   tolvek_test(terminal_tests
-    SOURCES unit/KeyDecoderTest.cpp unit/WindowsConsoleModelTest.cpp unit/WindowsConsoleTest.cpp
+    SOURCES unit/KeyDecoderTest.cpp unit/AfterWordsTest.cpp unit/WindowsConsoleModelTest.cpp unit/WindowsConsoleTest.cpp
     LIBS tolvek_terminal)
   return()
 endif()
@@ -11,7 +11,7 @@ find_package(Threads REQUIRED)
 pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 
 tolvek_test(terminal_tests
-  SOURCES unit/KeyDecoderTest.cpp unit/TerminalRendererTest.cpp unit/PosixTerminalTest.cpp
+  SOURCES unit/KeyDecoderTest.cpp unit/TerminalRendererTest.cpp unit/PosixTerminalTest.cpp unit/AfterWordsTest.cpp
     unit/WindowsConsoleModelTest.cpp
   LIBS tolvek_terminal PkgConfig::VTERM util Threads::Threads)
 
@@ -30,7 +30,7 @@ endforeach()
 # The backend in the real program, on the end-to-end session of tests/e2e (e2e.cmake).
 if(TARGET tolvek_e2e_session)
   tolvek_test(terminal_e2e_tests E2E
-    SOURCES e2e/TerminalE2eTest.cpp e2e/SignalsE2eTest.cpp
+    SOURCES e2e/TerminalE2eTest.cpp e2e/WindowAndModesE2eTest.cpp e2e/SignalsE2eTest.cpp
     LIBS tolvek_e2e_session)
   # Slows writes to regular files down, preloaded into the program (e2e/SlowWrites.cpp). Built
   # without the sanitizers, whose runtime the program loads itself.

@@ -18,12 +18,6 @@ namespace {
 
 using namespace keys;
 
-const std::vector<std::string> PersonalAnswers = {"Nightjar", "", "", "3", "", "", "", "05-14-1997"};
-
-// The personal block that PersonalAnswers give.
-const std::string PersonalBytes =
-    FileOf({PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"})});
-
 struct ExitPath {
   const char* name;
   std::optional<long> fileSizeLimit;
@@ -164,7 +158,7 @@ TEST_F(Interrupted, StoppedAndContinuedWhileTyping) {
 
 TEST_F(Interrupted, WindowTooSmallAndBigEnoughAgainWhileTyping) {
   session.Resize(25, 60);
-  ASSERT_TRUE(session.WaitForText("at least 80x25"));
+  ASSERT_TRUE(session.WaitForText("at least 80x23"));
   session.Resize(25, 80);
   ASSERT_TRUE(BackInTheField());
   FinishAndCheckTheFile();

@@ -25,4 +25,11 @@ std::string FileOf(const std::vector<std::vector<std::string>>& parts);
 // Splits file bytes at CR LF; a last line without CR LF is kept as it is.
 std::vector<std::string> FileLines(const std::string& bytes);
 
+// A short personal form that many tests type: the eight answers (the country left to its
+// default, the date typed) and the header and block they give, as lines and as a file.
+inline const std::vector<std::string> PersonalAnswers = {"Nightjar", "", "", "3", "", "", "", "05-14-1997"};
+inline const std::vector<std::string> PersonalLines =
+    PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"});
+inline const std::string PersonalBytes = FileOf({PersonalLines});
+
 }  // namespace tolvek::e2e

@@ -23,10 +23,6 @@ namespace {
 
 using namespace keys;
 
-const std::vector<std::string> PersonalAnswers = {"Nightjar", "", "", "3", "", "", "", "05-14-1997"};
-const std::vector<std::string> PersonalLines =
-    PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"});
-
 testing::AssertionResult ShowsReport(VtermSession& session, const std::string& message) {
   if (auto shown = session.WaitForText("Hit any key to return to system"); !shown) return shown;
   const std::regex report(message + " in module TOLVEK   at address [0-9A-F]{4}:[0-9A-F]{4}");

@@ -109,6 +109,28 @@ INSTANTIATE_TEST_SUITE_P(
                     Moves{"ApplicationCursorKeys", "\x1bOB\x1bOB\x1bOA", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The terminal's cursor, hidden, stands at the start of the highlighted label after every
+// move, one key at a time or typed ahead, as a screen reader or a magnifier would follow it.
+TEST_F(Menu, TheHiddenCursorStandsOnTheHighlight) {
+  auto cursorOn = [&](int item) {
+    return session.WaitUntil(
+        [&] {
+          const CursorState cursor = session.Cursor();
+          return MenuShowsHighlight(session, item) && !cursor.visible && cursor.row == 6 + item && cursor.column == 14;
+        },
+        "the hidden cursor on item " + std::to_string(item));
+  };
+  EXPECT_TRUE(cursorOn(1));
+  for (int item = 2; item <= 5; ++item) {
+    session.Send(Down);
+    EXPECT_TRUE(cursorOn(item));
+  }
+  session.Send(Up);
+  EXPECT_TRUE(cursorOn(4));
+  session.Send(Times(8, Down) + Up + Left);
+  EXPECT_TRUE(cursorOn(11));
+}
+
 TEST_F(Menu, OtherSkillsMessageStaysWhileTheHighlightMovesAndIsGoneOnTheNextVisit) {
   session.Send(Times(10, Down) + Enter);
   const MenuMessage& message = MenuMessageOf(4);
@@ -135,8 +157,8 @@ TEST_F(Menu, OtherSkillsMessageStaysWhileTheHighlightMovesAndIsGoneOnTheNextVisi
 TEST_F(Menu, AWindowMadeTooSmallAndThenBigEnoughAgainShowsTheSameScreen) {
   session.Send(Times(10, Down) + Enter);  // Other Skill: its message is part of the screen
   ASSERT_TRUE(session.WaitForText(20, MenuMessageOf(4).column, MenuMessageOf(4).text));
-  session.Resize(24, 80);
-  ASSERT_TRUE(session.WaitForText("at least 80x25"));
+  session.Resize(22, 80);
+  ASSERT_TRUE(session.WaitForText("at least 80x23"));
   session.Resize(25, 80);
   ASSERT_TRUE(session.WaitUntil([this] { return MenuShowsHighlight(session, OtherSkill); }, "the menu again"));
   EXPECT_TRUE(ShowsScreen(session, MenuScreen(NothingCompleted(), 4)));

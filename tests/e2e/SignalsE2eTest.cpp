@@ -18,10 +18,6 @@ namespace {
 
 using namespace keys;
 
-const std::vector<std::string> PersonalAnswers = {"Nightjar", "", "", "3", "", "", "", "05-14-1997"};
-const std::vector<std::string> PersonalLines =
-    PersonalBlock({"05-14-1997", "Nightjar", "", "USA", "3", "", "None", "None"});
-
 // Ten answers of 30 characters: the Site-Op block then takes two writes of the 512-byte buffer.
 std::vector<std::string> LongSiteOpAnswers() {
   std::vector<std::string> answers;

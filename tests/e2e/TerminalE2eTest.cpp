@@ -205,26 +205,32 @@ TEST(CursorShapes, FollowInsertModeAndAreResetAtTheEnd) {
   EXPECT_EQ(session.Cursor().shape, 1) << "the terminal's own shape (DECSCUSR 0)";
 }
 
-TEST(SmallWindow, KeysWaitUntilTheWindowIsLargeEnough) {
+TEST(SmallWindow, KeysTypedAtTheNoticeAreDroppedWithTheBell) {
   SessionOptions options;
   options.rows = 24;
-  options.columns = 80;
+  options.columns = 79;
   VtermSession session(options);
   session.Start();
-  ASSERT_TRUE(session.WaitForText(1, 1, "Please make the window at least 80x25; it is 80x24."));
-  EXPECT_TRUE(session.WaitForText(2, 1, "Keys typed meanwhile wait until then."));
+  ASSERT_TRUE(session.WaitForText(1, 1, "Please make the window at least 80x23; it is 79x24."));
+  EXPECT_TRUE(session.WaitForText(2, 1, "Keys do nothing until then; Ctrl-C ends the program."));
   EXPECT_FALSE(session.ScreenContains("Available Applications"));
-  // Quit, typed blind: nothing happens while the grid cannot be seen...
+  // Quit, typed blind: nothing happens but the bell...
+  const int bells = session.Bells();
   session.Send(Times(11, Down) + Enter);
-  session.Idle(300ms);
+  EXPECT_TRUE(session.WaitUntil([&] { return session.Bells() > bells; }, "the bell for the dropped keys"));
+  session.Idle(200ms);
   EXPECT_TRUE(session.Running());
   EXPECT_FALSE(session.FileBytes()) << "Quit acted unseen";
-  // ...and everything happens, in order, once it can.
+  // ...and nothing happens later either: the menu comes back as it was, on item 1.
   session.Resize(25, 80);
+  ASSERT_TRUE(session.WaitForText(5, 11, "Available Applications"));
+  session.Idle(200ms);
+  EXPECT_TRUE(session.Running());
+  EXPECT_TRUE(MenuShowsHighlight(session, Introduction));
+  EXPECT_FALSE(session.FileBytes());
+  session.Send(Times(11, Down) + Enter);
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(session.Status(), ExitedWith(0));
-  EXPECT_TRUE(TerminalGivenBack(session));
-  EXPECT_TRUE(session.ScreenContains("Thank for for your interest in Tolvek!")) << session.Dump();
   EXPECT_EQ(session.FileBytes(), TrailerBytes);
 }
 
@@ -234,25 +240,38 @@ class BreakInAField : public TypingAHandle {
   BreakInAField() : TypingAHandle("abc") {}
 };
 
-TEST_F(BreakInAField, CtrlCInASmallWindowBreaksAtOnceWithoutTheKeysBeforeIt) {
+// Ctrl-C at the notice ends the program at once, with exit status 130: the terminal given back,
+// the application file as it stands (emptied by Personal Info), the keys before it dropped, and
+// the grid's text left on the screen as plain lines (wrapped at the window's 60 columns).
+TEST_F(BreakInAField, CtrlCAtTheNoticeEndsTheProgramAtOnceWithStatus130) {
   session.Resize(25, 60);
-  ASSERT_TRUE(session.WaitForText("at least 80x25"));
+  ASSERT_TRUE(session.WaitForText("at least 80x23"));
   session.Send("def" + CtrlC);
-  // The keys must reach the program while the window is still small; nothing on the screen
-  // shows when they have.
-  session.Idle(200ms);
-  // The break has happened unseen; the report waits for its key, and shows once it can be seen.
-  session.Resize(25, 80);
-  ASSERT_TRUE(session.WaitForText("Hit any key to return to system"));
-  EXPECT_TRUE(session.ScreenContains("abc*Break*")) << session.Dump();
-  EXPECT_TRUE(session.Running());
-  // Ended while too small: the grid's text is left on the screen as plain lines.
-  session.Resize(25, 60);
-  ASSERT_TRUE(session.WaitForText("at least 80x25"));
-  ASSERT_TRUE(session.PressUntilExit(CtrlC));
-  EXPECT_EQ(session.Status(), ExitedWith(0));
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.Status(), ExitedWith(130)) << Describe(session.Status());
   EXPECT_TRUE(TerminalGivenBack(session));
   EXPECT_TRUE(session.ScreenContains("Instructions: Enter your handle or alias.")) << session.Dump();
+  EXPECT_FALSE(session.ScreenContains("def")) << session.Dump();
+  EXPECT_FALSE(session.ScreenContains("*Break*")) << session.Dump();
+  EXPECT_EQ(session.FileBytes(), "");
+}
+
+// The same during the report's last key wait: the report itself asked for a key, but no key can
+// act at the notice, and Ctrl-C still ends the program at once.
+TEST_F(BreakInAField, CtrlCAtTheNoticeEndsTheReportsKeyWait) {
+  session.Send(CtrlC);
+  ASSERT_TRUE(session.WaitForText("Hit any key to return to system"));
+  session.Resize(20, 80);
+  ASSERT_TRUE(session.WaitForText("at least 80x23"));
+  const int bells = session.Bells();
+  session.Send("x");
+  EXPECT_TRUE(session.WaitUntil([&] { return session.Bells() > bells; }, "the bell for the dropped key"));
+  session.Idle(100ms);
+  EXPECT_TRUE(session.Running()) << "a key at the notice ended the report's wait";
+  session.Send(CtrlC);
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.Status(), ExitedWith(130)) << Describe(session.Status());
+  EXPECT_TRUE(TerminalGivenBack(session));
 }
 
 TEST_F(BreakInAField, TheReportsKeyWaitRedrawsTheScreenAfterAResize) {

@@ -376,6 +376,7 @@ CellView VtermSession::Cell(int row, int column) const {
   view.background = PcColour(cell.bg);
   if (cell.attrs.reverse) std::swap(view.foreground, view.background);
   view.blink = cell.attrs.blink != 0;
+  view.reverse = cell.attrs.reverse != 0;
   return view;
 }
 

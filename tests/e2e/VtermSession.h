@@ -47,6 +47,7 @@ struct CellView {
   int foreground = DefaultColour;
   int background = DefaultColour;
   bool blink = false;
+  bool reverse = false;  // SGR 7
 };
 
 struct CursorState {

@@ -35,7 +35,10 @@ void MemoryDevice::Present(const ScreenGrid& grid, const CursorView& cursor) {
 }
 
 void MemoryDevice::Close(const ScreenGrid& grid, const CursorView& cursor) {
-  Present(grid, cursor);
+  // The last frame is shown; the cursor the terminal is given back with is kept apart, so that
+  // shownCursor stays the one the program last showed.
+  Present(grid, shownCursor);
+  closedCursor = cursor;
   closed = true;
 }
 

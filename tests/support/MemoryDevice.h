@@ -37,6 +37,7 @@ class MemoryDevice : public ConsoleDevice {
   bool closed = false;
   ScreenGrid shown;       // the grid as last presented
   CursorView shownCursor;  // the cursor as last presented
+  CursorView closedCursor;  // the cursor given to Close
 
  private:
   std::deque<std::vector<Text>> batches_;

@@ -4,8 +4,10 @@
 #include "console/PcKeys.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
@@ -27,6 +29,17 @@ std::vector<Text> SplitLines(const Text& bytes) {
     lines.push_back(bytes.substr(start, end - start));
   EXPECT_EQ(start, bytes.size()) << "the last line ends with CR LF";
   return lines;
+}
+
+// The FatalError that a call raises, or nothing.
+template <typename Body>
+std::optional<FatalError> Raised(Body body) {
+  try {
+    body();
+  } catch (const FatalError& error) {
+    return error;
+  }
+  return std::nullopt;
 }
 
 class AppFile : public InTempDir {
@@ -52,14 +65,106 @@ TEST_F(AppFile, TheThreeSpellingsNameOneFileInCapitalsAndLeaveALowerCaseNameAlon
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
 #ifdef _WIN32
-  EXPECT_EQ(names, (std::set<std::string>{"TOLVEK.APP"}));
+  EXPECT_EQ(names, (std::set<std::string>{"TOLVEK.APP", "TOLVEK.BAK"}));
 #else
-  EXPECT_EQ(names, (std::set<std::string>{"TOLVEK.APP", "tolvek.app"}));
+  EXPECT_EQ(names, (std::set<std::string>{"TOLVEK.APP", "TOLVEK.BAK", "tolvek.app"}));
   EXPECT_EQ(ReadFile("tolvek.app"), "a different file");
 #endif
+  EXPECT_EQ(ReadFile("TOLVEK.BAK"), "an earlier application\r\n");
   EXPECT_EQ(ReadFile("TOLVEK.APP"),
             FileLines({"", "Title", Rule, "Label :       answer", Rule, "",
                        "Tolvek '97 Application Generator \xFE Coded by Marlquin [Tolvek '97]"}));
+}
+
+// Emptying the file first keeps what it held in TOLVEK.BAK, byte for byte, replacing an older
+// copy; an empty or missing file makes no copy and leaves an older one alone.
+TEST_F(AppFile, EmptyingKeepsANonEmptyFileInTheBackup) {
+  Text binary;  // every byte value, an end-of-file mark among them, and more than one read's worth
+  for (int i = 0; i < 70000; ++i) binary.push_back(static_cast<char>(i * 7 % 256));
+  struct Case {
+    const char* name;
+    std::optional<Text> application;  // TOLVEK.APP before; nullopt: missing
+    std::optional<Text> olderBackup;  // TOLVEK.BAK before
+    std::optional<Text> backup;       // TOLVEK.BAK after
+  };
+  const std::vector<Case> cases = {
+      {"a first copy", Text("earlier\r\n"), std::nullopt, Text("earlier\r\n")},
+      {"an older copy replaced by a shorter one", Text("new"), Text("a much longer older copy"), Text("new")},
+      {"all bytes", binary, std::nullopt, binary},
+      {"an empty file", Text(""), Text("older"), Text("older")},
+      {"an empty file, no copy", Text(""), std::nullopt, std::nullopt},
+      {"a missing file", std::nullopt, Text("older"), Text("older")},
+      {"a missing file, no copy", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("TOLVEK.APP");
+    std::filesystem::remove("TOLVEK.BAK");
+    if (c.application) WriteFile("TOLVEK.APP", *c.application);
+    if (c.olderBackup) WriteFile("TOLVEK.BAK", *c.olderBackup);
+    EXPECT_FALSE(Raised([&] { EmptyApplicationFile(console); }).has_value());
+    EXPECT_EQ(ReadFile("TOLVEK.APP"), "");
+    EXPECT_TRUE(std::filesystem::exists("TOLVEK.APP"));
+    EXPECT_EQ(std::filesystem::exists("TOLVEK.BAK"), c.backup.has_value());
+    if (c.backup) {
+      EXPECT_EQ(ReadFile("TOLVEK.BAK"), *c.backup);
+    }
+  }
+}
+
+// A copy that cannot be made stops the program with the report, names the copy's full path,
+// and leaves the application as it was.
+TEST_F(AppFile, ABackupThatFailsLeavesTheFileAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;  // makes TOLVEK.BAK unusable
+    const char* message;
+    int systemError;
+  };
+  const std::vector<Case> cases = {
+#ifdef _WIN32
+      {"the copy's name is a directory", [] { std::filesystem::create_directory("TOLVEK.BAK"); },
+       "Path/File access error", EACCES},  // Windows refuses to open a directory, so
+#else
+      {"the copy's name is a directory", [] { std::filesystem::create_directory("TOLVEK.BAK"); },
+       "Path/File access error", EISDIR},
+#endif
+      {"the copy is the file itself", [] { std::filesystem::create_hard_link("TOLVEK.APP", "TOLVEK.BAK"); },
+       "Path/File access error", 0},
+#ifndef _WIN32  // no FIFOs there
+      {"the copy's name is a FIFO", [] { ASSERT_EQ(mkfifo("TOLVEK.BAK", 0600), 0); }, "Device unavailable",
+       ENXIO},
+#endif
+  };
+  const Text application = "an application from an earlier run\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("TOLVEK.BAK");
+    WriteFile("TOLVEK.APP", application);
+    c.prepare();
+    const std::optional<FatalError> error = Raised([&] { EmptyApplicationFile(console); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message, c.message);
+    EXPECT_EQ(error->systemError, c.systemError);
+    EXPECT_EQ(error->path, (std::filesystem::current_path() / "TOLVEK.BAK").string());
+    EXPECT_EQ(ReadFile("TOLVEK.APP"), application);
+    EXPECT_FALSE(console.Files().IsOpen(ApplicationChannel));
+  }
+}
+
+// A FIFO or a directory under the application's name is no file to copy: no copy is made and
+// nothing waits for a reader (opening it for output then decides).
+TEST_F(AppFile, NoCopyOfWhatIsNoRegularFile) {
+  WriteFile("TOLVEK.BAK", "older");
+#ifndef _WIN32  // no FIFOs there
+  ASSERT_EQ(mkfifo("TOLVEK.APP", 0600), 0);
+  EXPECT_FALSE(Raised([&] { console.KeepBackup(EmptyingFileName, BackupFileName); }).has_value());
+  EXPECT_EQ(ReadFile("TOLVEK.BAK"), "older");
+  std::filesystem::remove("TOLVEK.APP");
+#endif
+  std::filesystem::create_directory("TOLVEK.APP");
+  EXPECT_FALSE(Raised([&] { console.KeepBackup(EmptyingFileName, BackupFileName); }).has_value());
+  EXPECT_EQ(ReadFile("TOLVEK.BAK"), "older");
 }
 
 TEST_F(AppFile, AnswersStartAtTheNextPrintZoneAfterTheLabel) {
@@ -213,6 +318,7 @@ TEST_F(Application, ARunThatCompletesThePersonalFormReplacesAnEarlierApplication
   ReadIntroductionAndFillPersonalForm({"First", "", "", "", "", "", "", ""});
   Choose(10);  // Quit
   RunProgram();
+  const Text first = ReadFile("TOLVEK.APP");
   MemoryDevice secondDevice;
   TextConsole second(secondDevice, [] { return Date(1997, 5, 15); });
   secondDevice.Type({Enter});
@@ -227,6 +333,8 @@ TEST_F(Application, ARunThatCompletesThePersonalFormReplacesAnEarlierApplication
   EXPECT_EQ(file.find("First"), Text::npos);
   EXPECT_NE(file.find("Handle           :          Second\r\n"), Text::npos);
   EXPECT_NE(file.find("Application Date :          05-15-1997\r\n"), Text::npos);
+  // The first run's application is kept whole beside it.
+  EXPECT_EQ(ReadFile("TOLVEK.BAK"), first);
 }
 
 TEST_F(Application, QuittingWithoutThePersonalFormOnlyAddsATrailer) {

@@ -81,6 +81,27 @@ TEST_F(Driver, HighlightMovesOnUpAndDownOnlyAndClamps) {
   }
 }
 
+// While the menu waits, the hidden cursor stands at the start of the highlighted label, also
+// after the highlight has moved and when the menu reopens on the item chosen last.
+TEST_F(Driver, TheHiddenCursorStandsOnTheHighlight) {
+  const std::pair<std::vector<std::vector<Text>>, int> cases[] = {
+      {{{}}, 1},
+      {{{Down, Down}}, 3},
+      {{std::vector<Text>(15, Down)}, 12},
+      {{{Down, Down, Down, Down, Enter}, {}}, 5},  // Artist refused: the menu again, on item 5
+  };
+  for (const auto& [batches, item] : cases) {
+    MemoryDevice fresh;
+    device = fresh;
+    RunWith(batches);
+    EXPECT_EQ(Highlighted(), item);
+    EXPECT_FALSE(device.shownCursor.visible);
+    EXPECT_TRUE(device.shownCursor.placed) << "item " << item;
+    EXPECT_EQ(device.shownCursor.row, 6 + item);
+    EXPECT_EQ(device.shownCursor.column, 14);
+  }
+}
+
 TEST_F(Driver, OtherSkillShowsItsMessageOnceAndTheMenuReopensOnTheSameItem) {
   std::vector<Text> toOtherSkill(10, Down);
   toOtherSkill.push_back(Enter);
@@ -140,8 +161,8 @@ TEST_F(Driver, QuitFirstShowsTheExitTextAndWritesOnlyTheTrailer) {
   EXPECT_EQ(Shown().RowText(2), padded("handle.app and send it to one of the seniors in #TOLVEK97 \xFE Marlquin"));
   EXPECT_EQ(Shown().At(1, 1).foreground, 7);
   for (int row = 3; row <= 25; ++row) EXPECT_EQ(Shown().RowText(row), Text(80, ' '));
-  EXPECT_EQ(device.shownCursor.row, 4);
-  EXPECT_EQ(device.shownCursor.column, 1);
+  EXPECT_EQ(device.closedCursor.row, 4);
+  EXPECT_EQ(device.closedCursor.column, 1);
   const Text file = ReadFile("TOLVEK.APP");
   EXPECT_EQ(file, "\r\nTolvek '97 Application Generator \xFE Coded by Marlquin [Tolvek '97]\r\n");
   EXPECT_EQ(file.size(), 69u);

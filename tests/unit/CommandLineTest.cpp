@@ -74,7 +74,7 @@ TEST(CommandLine, UsageNamesTheFileTheKeysTheOptionsAndTheStatuses) {
   const std::string usage = UsageText();
   for (const char* needed : {"TOLVEK.APP in the current directory", "Up and Down", "Enter", "Ctrl-C", "Quit",
                              "-h, --help", "-V, --version", "Exit status: 0", "1 when", "2 for a wrong argument",
-                             "128+n"})
+                             "130 after Ctrl-C", "128+n", "TOLVEK.BAK"})
     EXPECT_NE(usage.find(needed), std::string::npos) << needed;
   std::size_t start = 0;
   for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)

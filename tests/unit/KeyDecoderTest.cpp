@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cctype>
+#include <cwctype>
 #include <string>
 #include <vector>
 
 #include "console/PcKeys.h"
+#include "terminal/Cp437.h"
 
 namespace tolvek {
 namespace {
@@ -71,6 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"UmlautA", "\xc3\xa4", {"\x84"}}, KeyCase{"SharpS", "\xc3\x9f", {"\xe1"}},
         KeyCase{"Square", "\xe2\x96\xa0", {"\xfe"}}, KeyCase{"BoxLine", "\xe2\x94\x80", {"\xc4"}},
         KeyCase{"NoBreakSpace", "\xc2\xa0", {"\xff"}}, KeyCase{"GreekBetaAlias", "\xce\xb2", {"\xe1"}},
+        // Letters that code page 437 lacks: their plain letter (ø Ł ź ő ș Ð ſ).
+        KeyCase{"PlainLetters", "\xc3\xb8\xc5\x81\xc5\xba\xc5\x91\xc8\x99\xc3\x90\xc5\xbf",
+                {"o", "L", "z", "o", "s", "D", "s"}},
+        // ... but a letter the code page has is that letter (é ñ Å, not e n A).
+        KeyCase{"CodePageLettersStay", "\xc3\xa9\xc3\xb1\xc3\x85", {"\x82", "\xa4", "\x8f"}},
         // Cursor keys: normal and application mode.
         KeyCase{"CsiArrows", E + "[A" + E + "[B" + E + "[D" + E + "[C", {Ext(Up), Ext(Down), Ext(Left), Ext(Right)}},
         KeyCase{"Ss3Arrows", E + "OA" + E + "OB" + E + "OD" + E + "OC", {Ext(Up), Ext(Down), Ext(Left), Ext(Right)}},
@@ -92,6 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlPages", E + "[5;5~" + E + "[6;5~" + E + "[5^" + E + "[6^",
                 {Ext(CtrlPgUp), Ext(CtrlPgDn), Ext(CtrlPgUp), Ext(CtrlPgDn)}},
         KeyCase{"ShiftInsRxvt", E + "[2$", {Ext(Ins)}},
+        // st in its normal keypad mode: Del, Ins, Ctrl-End, Shift-Ins, Shift-Del, Shift-End; its
+        // Ctrl-Ins has no PC code, and Ctrl-Del (CSI M) is swallowed once nothing follows.
+        KeyCase{"StNormalKeypad", E + "[P" + E + "[4h" + E + "[J" + E + "[4l" + E + "[2K" + E + "[K",
+                {Ext(Del), Ext(Ins), Ext(CtrlEnd), Ext(Ins), Ext(Del), Ext(End)}},
+        KeyCase{"StCtrlInsIsNothing", E + "[L" + "k", {"k"}},
+        KeyCase{"StCtrlDelAloneIsNothing", E + "[M", {}},
+        // F1 with modifiers stays F1; other parameters of st's finals are no keys.
+        KeyCase{"StFormsBesideF1", E + "[1;2P" + E + "[3K" + E + "[5h" + E + "[4;2h" + "q", {Ext(ShiftF1), "q"}},
+        // The same keys in st's application keypad mode are xterm's forms.
+        KeyCase{"StApplicationKeypad", E + "[3~" + E + "[2~" + E + "[1;5F" + E + "[2;2~" + E + "[3;2~" + E + "[1;2F",
+                {Ext(Del), Ext(Ins), Ext(CtrlEnd), Ext(Ins), Ext(Del), Ext(End)}},
+        KeyCase{"StApplicationKeypadCtrlInsDel", E + "[2;5~" + E + "[3;5~" + "k", {"k"}},
         KeyCase{"KeypadCentreIsNothing", E + "[E" + E + "[G" + E + "OE", {}},
         // Function keys.
         KeyCase{"F1ToF4Ss3", E + "OP" + E + "OQ" + E + "OR" + E + "OS", {Ext(F1), Ext(F2), Ext(F3), Ext(F4)}},
@@ -125,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltTopRow", E + "1" + E + "0" + E + "-" + E + "=",
                 {Ext(Alt1), Ext(Alt0), Ext(AltMinus), Ext(AltEquals)}},
         KeyCase{"AltLetterAfterText", "ghi" + E + "j", {"g", "h", "i", Ext(AltJ)}},
+        // xterm with Meta sending ESC (DECSET 1036, as the program asks for): Alt-a, Alt-Z, Alt-5.
+        KeyCase{"XtermMetaSendsEscape", E + "a" + E + "Z" + E + "5", {Ext(AltA), Ext(AltZ), Ext(Alt5)}},
         // ESC before a sequence is the Alt form of its key (rxvt), swallowed where the PC has none.
         KeyCase{"AltF1ByEsc", E + E + "OP", {Ext(AltF1)}},
         KeyCase{"AltArrowHasNoPcCode", E + E + "[A" + "y", {"y"}},
@@ -266,6 +289,7 @@ TEST(KeyDecoderTest, CharactersCodePageLacksAreRefused) {
       {"\xed\xa0\x80", 1, {}},                     // surrogate
       {"\xc3" "a", 1, {"a"}},                      // lead byte broken off
       {"\xff\xfe", 2, {}},                         // bytes never in UTF-8
+      {"\xc5\x92\xc3\x9e\xce\xbb", 3, {}},            // OE, thorn, Greek lambda: no one plain letter
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
@@ -276,6 +300,42 @@ TEST(KeyDecoderTest, CharactersCodePageLacksAreRefused) {
     EXPECT_EQ(std::vector<Text>(keys.begin(), keys.end()), c.keys) << testing::PrintToString(c.bytes);
     EXPECT_EQ(decoder.TakeRefused(), 0);
   }
+}
+
+// The one table of plain letters, over Latin-1 Supplement and Latin Extended-A (and the
+// Romanian comma letters): every letter with a mark gets an ASCII letter of the same case, a
+// capital and its small letter the same letter, and no other character one.
+TEST(KeyDecoderTest, PlainLetterTableKeepsCaseAndPairsCapitalsWithSmallLetters) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the letters' classes are taken from the C.UTF-8 locale, which Windows has not";
+#endif
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  int mapped = 0;
+  for (char32_t cp = 0x00A0; cp <= 0x024F; ++cp) {
+    const std::optional<char> plain = PlainLatinLetter(cp);
+    const auto wide = static_cast<wint_t>(cp);
+    if (!plain) continue;
+    ++mapped;
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<unsigned>(cp));
+    const bool inRanges = (cp >= 0x00C0 && cp <= 0x017F) || (cp >= 0x0218 && cp <= 0x021B);
+    EXPECT_TRUE(inRanges);
+    EXPECT_TRUE(std::iswalpha(wide));
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(*plain)));
+    // ĸ, ŉ and ſ have no capital; every other small letter's capital has the capital letter.
+    if (std::iswlower(wide)) {
+      EXPECT_TRUE(std::islower(static_cast<unsigned char>(*plain)));
+      const auto capital = static_cast<char32_t>(std::towupper(wide));
+      if (capital != cp && capital >= 0x00C0 && capital <= 0x021B) {
+        EXPECT_EQ(PlainLatinLetter(capital), static_cast<char>(std::toupper(static_cast<unsigned char>(*plain))));
+      }
+    } else {
+      EXPECT_TRUE(std::isupper(static_cast<unsigned char>(*plain)));
+    }
+  }
+  EXPECT_EQ(mapped, 57 + 124 + 4);  // all but Æ × Þ ß æ ÷ þ, all but Ĳ ĳ Œ œ, Ș ș Ț ț
+  for (char32_t cp : {U'\u00D7', U'\u00F7', U'\u00C6', U'\u0132', U'\u0153', U'\u00DE', U'\u00DF', U'A', U'\u0391'})
+    EXPECT_FALSE(PlainLatinLetter(cp).has_value()) << static_cast<unsigned>(cp);
+  std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(KeyDecoderTest, TruncatedUtf8AtTimeoutIsRefusedNotLeaked) {

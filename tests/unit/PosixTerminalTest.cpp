@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
+#include <vterm.h>
 
 #include <gtest/gtest.h>
 
@@ -215,12 +216,12 @@ TEST(PosixTerminalTest, RedirectedOutputGetsTheEscapeStreamWithoutLineFeeds) {
   for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
   close(fds[0]);
   EXPECT_NE(out.find("third row"), std::string::npos);
-  EXPECT_EQ(out.find("at least 80x25"), std::string::npos);
+  EXPECT_EQ(out.find("at least 80x23"), std::string::npos);
   // Whoever shows the stream may turn LF into CR LF: moves down never rely on LF.
   EXPECT_EQ(out.find('\n'), std::string::npos);
 }
 
-TEST(PosixTerminalTest, SmallWindowShowsANoticeHoldsTheKeysAndTheGridComesBack) {
+TEST(PosixTerminalTest, SmallWindowShowsANoticeDropsTheKeysWithTheBellAndTheGridComesBack) {
   PseudoTerminal pty;
   PosixTerminal terminal(pty.Slave(), pty.Slave());
   const ScreenGrid grid = SomeScreen();
@@ -230,17 +231,28 @@ TEST(PosixTerminalTest, SmallWindowShowsANoticeHoldsTheKeysAndTheGridComesBack) 
   pty.Resize(20, 70);
   terminal.WaitForInput();  // woken by the resize, it shows the notice itself
   const std::string notice = pty.Output();
-  EXPECT_NE(notice.find("at least 80x25; it is 70x20."), std::string::npos) << notice;
-  EXPECT_NE(notice.find("Keys typed meanwhile wait until then."), std::string::npos) << notice;
+  EXPECT_NE(notice.find("at least 80x23; it is 70x20."), std::string::npos) << notice;
+  EXPECT_NE(notice.find("Keys do nothing until then; Ctrl-C ends the program."), std::string::npos) << notice;
   EXPECT_EQ(notice.find("second row"), std::string::npos);
-  // Keys typed now would act unseen: they are read, but held.
+  // Keys typed now would act unseen: they are read and dropped, and the bell says so, with the
+  // next frame (which shows nothing else) ...
   pty.Type("x\r\x1b[B");
-  terminal.WaitForInput();
   std::deque<Text> keys;
+  terminal.WaitForInput();
   terminal.ReadWaitingKeys(keys);
-  terminal.Present(grid, CursorView{});
   EXPECT_TRUE(keys.empty());
-  pty.Type("\x1b");  // a lone Esc is decided, and held, while small
+  terminal.Present(grid, CursorView{});
+  EXPECT_EQ(pty.Output(), "\a");
+  // ... or, where nothing is presented (the report's last key wait), before the next wait.
+  pty.Type("z");
+  terminal.WaitForInput();
+  terminal.ReadWaitingKeys(keys);
+  pty.Type("w");
+  terminal.WaitForInput();
+  EXPECT_EQ(pty.Output(), "\a");
+  terminal.ReadWaitingKeys(keys);
+  EXPECT_TRUE(keys.empty());
+  pty.Type("\x1b");  // a lone Esc is decided, and dropped, while small
   terminal.WaitForInput();
   std::this_thread::sleep_for(PosixTerminal::EscWait + std::chrono::milliseconds(10));
   terminal.ReadWaitingKeys(keys);
@@ -251,21 +263,111 @@ TEST(PosixTerminalTest, SmallWindowShowsANoticeHoldsTheKeysAndTheGridComesBack) 
   const std::string redraw = pty.Output();
   EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);  // whole screen drawn again
   EXPECT_NE(redraw.find("second row"), std::string::npos);
-  // Now they come, in the order typed.
-  EXPECT_EQ(KeysUntil(terminal, 4), (std::deque<Text>{"x", PcKey::Enter, PcKey::Down, PcKey::Esc}));
+  // None of them comes later: the next key is the next one typed.
+  pty.Type("y");
+  EXPECT_EQ(NextKeys(terminal), std::deque<Text>{"y"});
   terminal.Close(grid, CursorView{});
 }
 
-TEST(PosixTerminalTest, CtrlCInASmallWindowGoesAtOnceAndTheKeysBeforeItAreDropped) {
+TEST(PosixTerminalTest, CtrlCInASmallWindowEndsTheProgramAndTheKeysBeforeItAreDropped) {
   PseudoTerminal pty(25, 60);
   PosixTerminal terminal(pty.Slave(), pty.Slave());
   terminal.Present(SomeScreen(), CursorView{});
-  EXPECT_NE(pty.Output().find("at least 80x25; it is 60x25."), std::string::npos);
+  EXPECT_NE(pty.Output().find("at least 80x23; it is 60x25."), std::string::npos);
   pty.Type("ab\x03" "c");
-  EXPECT_EQ(NextKeys(terminal), std::deque<Text>{"\x03"});
-  pty.Resize(25, 80);
-  EXPECT_EQ(NextKeys(terminal), std::deque<Text>{"c"});
+  EXPECT_THROW(NextKeys(terminal), Interrupted);
   terminal.Close(SomeScreen(), CursorView{});
+  // Ended in a window too small for the grid: its text is left as plain lines.
+  EXPECT_NE(pty.Output().find("second row\r\n"), std::string::npos);
+}
+
+// A terminal window of a given size, replaying what the device writes (ASCII only).
+class WindowEmulator {
+ public:
+  WindowEmulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~WindowEmulator() { vterm_free(vt_); }
+  WindowEmulator(const WindowEmulator&) = delete;
+  WindowEmulator& operator=(const WindowEmulator&) = delete;
+  void Write(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  std::string Row(int row) const {
+    std::string text;
+    int rows = 0, columns = 0;
+    vterm_get_size(vt_, &rows, &columns);
+    for (int column = 0; column < columns; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen_, VTermPos{row - 1, column}, &cell);
+      text += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0] < 128 ? cell.chars[0] : '?');
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  VTermPos Cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+// 80x24 and 80x23 show the grid from its top; once a row below the window holds something, the
+// view moves down just far enough, and back again once that row is blank.
+// Inside GNU screen (no erasing in the background) every blank is written: still never one on a
+// row below the window, which would scroll it.
+TEST(PosixTerminalTest, AShortWindowShowsTheGridAndMovesDownForARowBelowIt) {
+  for (const bool insideScreen : {false, true})
+  for (int rows : {24, 23}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows" + (insideScreen ? ", inside screen" : ""));
+    if (insideScreen) setenv("STY", "1234.pts-0.host", 1);
+    else unsetenv("STY");
+    PseudoTerminal pty(rows, 80);
+    WindowEmulator window(rows, 80);
+    PosixTerminal terminal(pty.Slave(), pty.Slave());
+    ScreenGrid grid = SomeScreen();
+    grid.MoveCursor(23, 1);
+    grid.Print("row 23", PrintEnding::Stay);
+    terminal.Present(grid, CursorView{true, CursorShape::Underline, 23, 7});
+    std::string out = pty.Output();
+    window.Write(out);
+    EXPECT_EQ(out.find("at least"), std::string::npos);
+    EXPECT_EQ(window.Row(3), "    Tolvek '97 #");
+    EXPECT_EQ(window.Row(23), "row 23");
+    EXPECT_EQ(window.Cursor().row, 22);
+    EXPECT_EQ(window.Cursor().col, 6);
+
+    // Text on row 25 (as a Locate there would put it): the view moves down by 25 - rows.
+    grid.MoveCursor(25, 1);
+    grid.Print("row 25", PrintEnding::Stay);
+    terminal.Present(grid, CursorView{});
+    window.Write(pty.Output());
+    const int top = ScreenRows - rows;
+    EXPECT_EQ(window.Row(3 - top), "    Tolvek '97 #");
+    EXPECT_EQ(window.Row(23 - top), "row 23");
+    EXPECT_EQ(window.Row(rows), "row 25");
+
+    // Blank again: back to the top.
+    grid.MoveCursor(25, 1);
+    grid.Print("      ", PrintEnding::Stay);
+    terminal.Present(grid, CursorView{});
+    window.Write(pty.Output());
+    EXPECT_EQ(window.Row(3), "    Tolvek '97 #");
+    EXPECT_EQ(window.Row(23), "row 23");
+    if (rows == 24) {
+      EXPECT_EQ(window.Row(24), "");
+    }
+    // Given back below the lowest row that holds something: a fresh line below the window.
+    terminal.Close(grid, CursorView{false, CursorShape::Underline, 24, 1});
+    window.Write(pty.Output());
+    EXPECT_EQ(window.Cursor().row, rows == 24 ? 23 : 22);
+    EXPECT_EQ(window.Cursor().col, 0);
+    EXPECT_EQ(window.Row(rows == 24 ? 23 : 22), "row 23") << "scrolled up by one on 23 rows";
+  }
+  unsetenv("STY");
 }
 
 TEST(PosixTerminalTest, AWaitRedrawsTheLastFrameAfterAResizeWithoutBeingAskedTo) {

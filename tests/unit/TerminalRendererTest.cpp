@@ -540,6 +540,131 @@ TEST(TerminalRendererTest, RestoreGivesTheTerminalBack) {
   EXPECT_TRUE(ShowsGrid(emulator, grid));
 }
 
+// Below a grid whose last row holds something: the terminal scrolls one line, so that whatever
+// comes next starts on a fresh line and row 25's text stays above it.
+TEST(TerminalRendererTest, RestoreBelowTheGridScrollsOneLine) {
+  TerminalRenderer renderer;
+  Emulator emulator;
+  ScreenGrid grid;
+  grid.MoveCursor(25, 1);
+  grid.Print("last row", PrintEnding::Stay);
+  emulator.Write(renderer.Frame(grid, CursorView{}));
+  emulator.Write(renderer.Restore(ScreenRows + 1, 1));
+  EXPECT_EQ(emulator.Cursor().row, ScreenRows - 1);
+  EXPECT_EQ(emulator.Cursor().col, 0);
+  EXPECT_EQ(emulator.CellAt(24, 1).chars[0], uint32_t('l'));  // row 25 moved up by one
+  EXPECT_EQ(emulator.CellAt(25, 1).chars[0], 0u);
+}
+
+// A placed cursor stays hidden but stands where it is placed; an unplaced hidden cursor is left
+// wherever the drawing ended. A frame that only moves the placed cursor is that move alone.
+TEST(TerminalRendererTest, APlacedHiddenCursorStandsWhereItIsPlaced) {
+  TerminalRenderer renderer;
+  Emulator emulator;
+  ScreenGrid grid;
+  Framed(grid);
+  CursorView placed{false, CursorShape::Underline, 9, 14, true};
+  emulator.Write(renderer.Frame(grid, placed));
+  EXPECT_FALSE(emulator.cursorVisible);
+  EXPECT_EQ(emulator.Cursor().row, 8);
+  EXPECT_EQ(emulator.Cursor().col, 13);
+  placed.row = 10;
+  const std::string move = renderer.Frame(grid, placed);
+  EXPECT_FALSE(move.empty());
+  EXPECT_LE(move.size(), 8u) << "a move, nothing drawn";
+  emulator.Write(move);
+  EXPECT_EQ(emulator.Cursor().row, 9);
+  EXPECT_EQ(emulator.Cursor().col, 13);
+  EXPECT_FALSE(emulator.cursorVisible);
+  EXPECT_EQ(renderer.Frame(grid, placed), "");
+  // Not placed: nothing to do for the cursor alone.
+  EXPECT_EQ(renderer.Frame(grid, CursorView{false, CursorShape::Underline, 3, 3}), "");
+}
+
+// Every SGR parameter in the bytes.
+std::vector<int> SgrParameters(const std::string& bytes) {
+  std::vector<int> parameters;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || bytes[end] != 'm') continue;
+    std::string list = bytes.substr(at + 2, end - at - 2);
+    if (list.empty()) list = "0";
+    for (std::size_t start = 0; start <= list.size();) {
+      const std::size_t semicolon = std::min(list.find(';', start), list.size());
+      parameters.push_back(std::stoi(list.substr(start, semicolon - start)));
+      start = semicolon + 1;
+    }
+  }
+  return parameters;
+}
+
+// NO_COLOR: no colour parameter goes out, cells on a background other than black are reversed
+// and nothing else is, the glyphs are all there, and the highlight moves as the grid's does.
+TEST(TerminalRendererTest, WithoutColoursTheHighlightIsReverseVideo) {
+  for (bool bce : {true, false}) {
+    SCOPED_TRACE(bce ? "bce" : "no bce");
+    RendererOptions options;
+    options.noColour = true;
+    options.eraseUsesBackground = bce;
+    TerminalRenderer renderer(options);
+    Emulator emulator;
+    ScreenGrid grid;
+    Framed(grid);
+    Put(grid, 6, 10, "  Site-Op Info   ", 7, 0);
+    Put(grid, 12, 30, "blinking", 31, 0);
+    std::string bytes = renderer.Frame(grid, CursorView{});
+    // The highlight moves down a row, as on the menu.
+    Put(grid, 5, 10, "  Personal Info  ", 7, 0);
+    Put(grid, 6, 10, "  Site-Op Info   ", 15, 1);
+    bytes += renderer.Frame(grid, CursorView{});
+    emulator.Write(bytes);
+    for (int parameter : SgrParameters(bytes))
+      EXPECT_TRUE(parameter == 0 || parameter == 5 || parameter == 7 || parameter == 25 || parameter == 27)
+          << "SGR " << parameter;
+    for (int r = 1; r <= ScreenRows; ++r)
+      for (int c = 1; c <= ScreenColumns; ++c) {
+        const Cell& want = grid.At(r, c);
+        const VTermScreenCell got = emulator.CellAt(r, c);
+        SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+        EXPECT_EQ(bool(got.attrs.reverse), want.background != 0);
+        EXPECT_TRUE(HasDefaultColours(got));
+        if (!IsBlankGlyph(want.code)) {
+          EXPECT_EQ(got.chars[0], Cp437ToUnicode(want.code));
+          EXPECT_EQ(bool(got.attrs.blink), want.blink);
+        }
+      }
+    // A change of foreground alone cannot be seen: nothing is sent for it.
+    Put(grid, 22, 3, "Use the arrow keys and Enter ", 9);
+    EXPECT_EQ(renderer.Frame(grid, CursorView{}), "");
+  }
+}
+
+// Keys read from the terminal: xterm's Meta sending ESC is asked for with the first clear (and
+// every clear after a resize or a resume), and reset by the restores, the signal handlers'
+// included; otherwise it is not sent. The keypad's mode is never touched.
+TEST(TerminalRendererTest, KeyModesWhileRunningAndResetAtTheEnd) {
+  for (bool keyModes : {true, false}) {
+    SCOPED_TRACE(keyModes ? "key modes" : "no key modes");
+    RendererOptions options;
+    options.keyModes = keyModes;
+    TerminalRenderer renderer(options);
+    ScreenGrid grid;
+    Framed(grid);
+    const std::string first = renderer.Frame(grid, CursorView{});
+    EXPECT_EQ(first.find("\x1b[?1036h") != std::string::npos, keyModes) << testing::PrintToString(first);
+    renderer.Invalidate();
+    const std::string again = renderer.Frame(grid, CursorView{});
+    EXPECT_EQ(again.find("\x1b[?1036h") != std::string::npos, keyModes);
+    const CursorView at{false, CursorShape::Underline, 24, 1};
+    const auto handler = renderer.HandlerRestores(&at);
+    for (const std::string& restore : {renderer.Restore(24, 1), handler.onEnd, handler.onStop}) {
+      EXPECT_EQ(restore.find("\x1b[?1036l") != std::string::npos, keyModes) << testing::PrintToString(restore);
+      EXPECT_EQ(restore.find("\x1b>"), std::string::npos);
+    }
+    EXPECT_EQ((first + again).find("\x1b="), std::string::npos);
+  }
+}
+
 // The restore resets the colours first: a move after it that wrote the cells in between again
 // (a few cells right of the cursor) would leave them in the terminal's own colours. Whatever the
 // place, the screen keeps the grid's colours and the cursor stands there.
@@ -662,12 +787,12 @@ TEST(TerminalRendererTest, SizeNoticeFitsTheWindowAndTheNextFrameDrawsEverything
     const char* second;  // nullptr: one row only
   };
   const Case cases[] = {
-      {79, 25, "Please make the window at least 80x25; it is 79x25.", "Keys typed meanwhile wait until then."},
-      {80, 24, "Please make the window at least 80x25; it is 80x24.", "Keys typed meanwhile wait until then."},
-      {40, 12, "Need 80x25", "Keys typed meanwhile wait until then."},
-      {20, 3, "Need 80x25", "Keys wait."},
-      {6, 2, "Need 8", "Keys w"},
-      {30, 1, "Need 80x25", nullptr},
+      {79, 25, "Please make the window at least 80x23; it is 79x25.", "Keys do nothing until then; Ctrl-C ends the program."},
+      {80, 22, "Please make the window at least 80x23; it is 80x22.", "Keys do nothing until then; Ctrl-C ends the program."},
+      {52, 12, "Please make the window at least 80x23; it is 52x12.", "Keys do nothing until then; Ctrl-C ends the program."},
+      {40, 12, "Need 80x23", "Ctrl-C ends."},
+      {6, 2, "Need 8", "Ctrl-C"},
+      {30, 1, "Need 80x23", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));

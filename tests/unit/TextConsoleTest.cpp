@@ -122,8 +122,8 @@ TEST_F(ConsoleRun, EndProgramClosesChannelsAndExitsWithZero) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadFile("TOLVEK.APP"), "kept\r\n");
   EXPECT_TRUE(device.closed);
-  EXPECT_EQ(device.shownCursor.row, 4);
-  EXPECT_EQ(device.shownCursor.column, 1);
+  EXPECT_EQ(device.closedCursor.row, 4);
+  EXPECT_EQ(device.closedCursor.column, 1);
 }
 
 TEST_F(ConsoleRun, FailureShowsTheReportAndExitsWithOne) {
@@ -169,7 +169,7 @@ TEST_F(ConsoleRun, InteractiveReportWaitsForOneKeyAfterDiscardingTypedAhead) {
   EXPECT_EQ(device.shown.RowText(2).substr(0, 17), "File already open");
   EXPECT_EQ(device.shown.RowText(4).substr(0, 31), "Hit any key to return to system");
   EXPECT_EQ(device.waits, 1);
-  EXPECT_EQ(device.shownCursor.row, 5);  // a line break after the key
+  EXPECT_EQ(device.closedCursor.row, 5);  // a line break after the key
   EXPECT_EQ(ReadFile("TOLVEK.APP"), "block\r\n");  // written out before the end
 }
 
@@ -189,6 +189,83 @@ TEST_F(ConsoleRun, BreakEndsWithZeroALostTerminalWithOneBothKeepWrittenOutput) {
   });
   EXPECT_EQ(lost, 1);  // the run never reached its end
   EXPECT_EQ(ReadFile("TOLVEK.APP"), "one\r\ntwo\r\n");
+}
+
+// Each ending's kind, cause and closing cursor: after Quit the cursor stays where the exit text
+// left it; on every other ending it goes to column 1 below the lowest row that shows anything
+// (a glyph, or a background other than black), ScreenRows + 1 below a full grid.
+TEST_F(ConsoleRun, EveryEndingButQuitPutsTheCursorBelowTheLowestRowHoldingSomething) {
+  struct Case {
+    const char* name;
+    std::function<void(TextConsole&)> draw;  // the screen before the stop
+    std::function<void(TextConsole&)> stop;
+    RunEnding::Kind kind;
+    int row, column;  // the cursor given to Close
+  };
+  auto textAt = [](int row, int column, Text text) {
+    return [=](TextConsole& console) {
+      console.Locate(row, column);
+      console.PrintText(text, PrintEnding::Stay);
+      console.Locate(3, 7);  // the cursor somewhere above
+    };
+  };
+  auto quit = [](TextConsole& console) { console.EndProgram(); };
+  auto report = [](TextConsole& console) { console.Locate(0, 1); };
+  auto brk = [](TextConsole&) { throw BreakStop{}; };
+  auto gone = [](TextConsole& console) { console.WaitKey(); };
+  const std::vector<Case> cases = {
+      {"Quit", textAt(23, 1, "frame"), quit, RunEnding::Kind::Quit, 3, 7},
+      {"break", textAt(23, 1, "frame"), brk, RunEnding::Kind::Break, 24, 1},
+      {"terminal gone", textAt(23, 1, "frame"), gone, RunEnding::Kind::InputEnded, 24, 1},
+      // The report is written from the cursor on row 3: rows 4 and 5 (a line end, the message,
+      // a line end), below the frame's row 23 all the same.
+      {"report", textAt(23, 1, "frame"), report, RunEnding::Kind::Report, 24, 1},
+      {"report below everything", textAt(1, 1, "top"), report, RunEnding::Kind::Report, 5, 1},
+      {"row 25", textAt(25, 80, "x"), brk, RunEnding::Kind::Break, 26, 1},
+      {"a blank cell in colour",
+       [](TextConsole& console) {
+         console.SetColour(15, 1);
+         console.Locate(12, 14);
+         console.PrintText(" ", PrintEnding::Stay);
+         console.SetColour(7, 0);
+       },
+       brk, RunEnding::Kind::Break, 13, 1},
+      {"a blank screen", [](TextConsole&) {}, brk, RunEnding::Kind::Break, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryDevice screen;
+    TextConsole run(screen);
+    run.Run([&] {
+      c.draw(run);
+      c.stop(run);
+    });
+    EXPECT_EQ(run.Ending().kind, c.kind);
+    ASSERT_TRUE(screen.closed);
+    EXPECT_EQ(screen.closedCursor.row, c.row);
+    EXPECT_EQ(screen.closedCursor.column, c.column);
+    EXPECT_FALSE(screen.closedCursor.visible);
+  }
+}
+
+// A failing file names its full path and the system's reason; other failures give the report's
+// message. Nothing is left over from an earlier run.
+TEST_F(ConsoleRun, TheEndingNamesTheFailingFileAndTheSystemsReason) {
+  std::filesystem::create_directory("TOLVEK.APP");
+  EXPECT_EQ(console.Run([&] { console.OpenForAppend("Tolvek.App", 1); }), 1);
+  EXPECT_EQ(console.Ending().kind, RunEnding::Kind::Report);
+#ifdef _WIN32
+  const char* reason = ": Permission denied";  // Windows opens no directory as a file
+#else
+  const char* reason = ": Is a directory";
+#endif
+  EXPECT_EQ(console.Ending().cause, (std::filesystem::current_path() / "TOLVEK.APP").string() + reason);
+
+  EXPECT_EQ(console.Run([&] { console.PrintToFile(7, "x", PrintEnding::NewLine); }), 1);
+  EXPECT_EQ(console.Ending().cause, "Bad file name or number");
+  EXPECT_EQ(console.Run([&] { console.EndProgram(); }), 0);
+  EXPECT_EQ(console.Ending().kind, RunEnding::Kind::Quit);
+  EXPECT_EQ(console.Ending().cause, "");
 }
 
 }  // namespace

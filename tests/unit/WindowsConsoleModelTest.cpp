@@ -1,5 +1,5 @@
 // The Windows console backend's plain parts: key events as PC keys, cells as console cells, the
-// rectangles a frame writes, and the view of a window shorter than the grid.
+// rectangles a frame writes.
 #include "terminal/WindowsConsoleModel.h"
 
 #include "terminal/KeyDecoder.h"
@@ -117,6 +117,10 @@ TEST(ConsoleKeys, EachEventGivesThePcKey) {
       {"e acute", Press('E', u'\u00e9', RightAlt | LeftCtrl), {"\x82"}},
       {"pound sign", Press('3', u'\u00a3', Shift), {"\x9c"}},
       {"a box-drawing character typed", Press(0, u'\u2500'), {"\xc4"}},
+      // Letters the code page lacks: their plain letter.
+      {"o with stroke", Press(0xDE, u'\u00f8'), {"o"}},
+      {"capital L with stroke", Press('L', u'\u0141', Shift | RightAlt | LeftCtrl), {"L"}},
+      {"s with comma below", Press('S', u'\u0219'), {"s"}},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(KeysOf({c.event}), c.keys) << c.name;
 }
@@ -204,27 +208,6 @@ TEST(ConsoleCells, OnlyTheChangedRowsAreWrittenAsWideAsTheirChanges) {
     for (int row = r.top; row <= r.bottom; ++row)
       for (int column = r.left; column <= r.right; ++column) screen.At(row, column) = wanted.At(row, column);
   EXPECT_TRUE(ChangedRectangles(screen, wanted).empty());
-}
-
-TEST(ConsoleView, AShortWindowShowsTheTopUntilALowerRowHoldsSomething) {
-  ScreenGrid grid;
-  CursorView hidden;
-  CursorView onRow25{true, CursorShape::Underline, 25, 1};
-  EXPECT_EQ(FirstViewRow(grid, hidden, 25), 1);
-  EXPECT_EQ(FirstViewRow(grid, hidden, 24), 1);
-  EXPECT_EQ(FirstViewRow(grid, hidden, 23), 1);
-  EXPECT_EQ(FirstViewRow(grid, onRow25, 23), 3) << "the visible cursor is shown";
-  EXPECT_EQ(FirstViewRow(grid, onRow25, 25), 1);
-  grid.At(24, 3).code = 'R';  // "Redo from start" scrolled onto row 24
-  EXPECT_EQ(FirstViewRow(grid, hidden, 24), 1);
-  EXPECT_EQ(FirstViewRow(grid, hidden, 23), 2);
-  grid.At(24, 3).code = ' ';
-  grid.At(25, 80).background = 4;  // a coloured blank is not blank
-  EXPECT_EQ(FirstViewRow(grid, hidden, 24), 2);
-  EXPECT_EQ(FirstViewRow(grid, hidden, 23), 3);
-  grid.At(25, 80).background = 0;
-  grid.At(25, 80).code = 255;  // a no-break space on black is
-  EXPECT_EQ(FirstViewRow(grid, hidden, 23), 1);
 }
 
 }  // namespace
