@@ -65,32 +65,32 @@ fi
 applicant() { "$here/tmux-applicant.sh" "$@"; }
 status=0
 failed() { echo "wine: $*" >&2; status=1; }
-# same LINUX_DIR WINE_DIR [ROWS]: every file alike, the screens in their first ROWS rows.
+# same LINUX_DIR WINE_DIR [FILE...]: every file of the Linux run alike under wine, but those named.
 same() {
-  local f name
-  for f in "$1"/*; do
+  local linux=$1 windows=$2 f name
+  shift 2
+  for f in "$linux"/*; do
     name=$(basename "$f")
-    case $name in
-      SCREEN-*) cmp -s <(head -n "${3:-25}" "$f") "$2/$name" ;;
-      *) cmp -s "$f" "$2/$name" ;;
-    esac || { failed "$2/$name differs from the Linux build's"; diff "$f" "$2/$name" >&2 || true; }
+    case " $* " in *" $name "*) continue ;; esac
+    cmp -s "$f" "$windows/$name" || { failed "$windows/$name differs from the Linux build's"; diff "$f" "$windows/$name" >&2 || true; }
   done
 }
 e2e="$out/e2e"
-# A whole application at 80x25, and at 80x24 (the top 24 rows of the same screens).
-applicant "$e2e/full-linux" "$linux"
-applicant "$e2e/full-windows" "$wine" "$exe"
-same "$e2e/full-linux" "$e2e/full-windows"
-applicant -y 24 "$e2e/full-windows-24" "$wine" "$exe"
-same "$e2e/full-linux" "$e2e/full-windows-24" 24
-# Ctrl-C in a field (a control event under wine): *Break*, the report's key, exit status 0.
-applicant -s break "$e2e/break-linux" "$linux"
-applicant -s break "$e2e/break-windows" "$wine" "$exe"
-same "$e2e/break-linux" "$e2e/break-windows"
-# A window too small: the notice, a key dropped, Ctrl-C ends at once with 130 and no file.
+# A whole application at 80x25 and at 80x24; Ctrl-C in a field (a control event under wine):
+# *Break*, the report's key, exit status 0, the words after the end.
+for run in "full 25" "full 24" "break 25"; do
+  set -- $run
+  applicant -s "$1" -y "$2" "$e2e/$1-$2-linux" "$linux"
+  applicant -s "$1" -y "$2" "$e2e/$1-$2-windows" "$wine" "$exe"
+  same "$e2e/$1-$2-linux" "$e2e/$1-$2-windows"
+done
+# A window too small: the notice, a key dropped, Ctrl-C ends at once with 130 and no file. (The
+# grid left behind differs: a terminal wraps its rows, the console cuts them at its edge.)
+applicant -s small -x 60 -y 20 "$e2e/small-linux" "$linux"
 applicant -s small -x 60 -y 20 "$e2e/small-windows" "$wine" "$exe"
+same "$e2e/small-linux" "$e2e/small-windows" SCREEN-end.txt
 [ "$(cat "$e2e/small-windows/STATUS")" = 130 ] || failed "Ctrl-C at the notice ended with $(cat "$e2e/small-windows/STATUS")"
 [ ! -e "$e2e/small-windows/TOLVEK.APP" ] || failed "the notice's run made a TOLVEK.APP"
-[ "$status" = 0 ] && echo "wine: TOLVEK.APP ($(wc -c < "$e2e/full-windows/TOLVEK.APP") bytes), exit statuses and screens as on Linux" \
-  "at 80x25 and 80x24, and after a break; the notice's Ctrl-C ends with 130"
+[ "$status" = 0 ] && echo "wine: TOLVEK.APP ($(wc -c < "$e2e/full-25-windows/TOLVEK.APP") bytes), exit statuses and screens" \
+  "as on Linux at 80x25 and 80x24, after a break, and at the notice of a 60x20 window (130)"
 exit "$status"

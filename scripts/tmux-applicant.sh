@@ -119,4 +119,7 @@ for ((tries = 0; tries < 100; ++tries)); do
   sleep 0.1
 done
 [ -s "$dir/STATUS" ] || { echo "tmux-applicant: the program did not end" >&2; exit 1; }
+# What the program left on the pane (the last screen, the words on standard error), without the
+# shell's line with the status.
+screen | grep -v '^$' > "$dir/SCREEN-end.txt"
 exit 0
