@@ -7,10 +7,11 @@
 // give the floor. Startup, key-to-echo latency, memory and idle cost are measured against the
 // ncurses peer and a raw-mode echo program in the same run. See BENCHMARKS.md.
 //
-// Usage: tolvek_bench [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep] [--binary PATH]
-//                     [--terminal-without-rep]
+// Usage: tolvek_bench [--idle-seconds N] [--keys N] [--startups N] [--paste-kib N] [--steps FILE] [--keep]
+//                     [--binary PATH] [--terminal-without-rep]
 //   --idle-seconds  length of each idle phase (10)     --keys      latency keys per program (1000)
 //   --startups      starts of each program (20)        --steps     per-step figures as TSV to FILE
+//   --paste-kib     size of the paste whose CPU time is taken (1024 KiB)
 //   --keep          keep the work folder (screens, the peer's output) and print its path
 //   --binary        the tolvek to measure (the one built beside the benchmark)
 //   --terminal-without-rep  tolvek's terminal ignores REP (CSI n b), as the Linux console and GNU
@@ -36,6 +37,7 @@
 #include "bench/ScreenState.h"
 #include "terminal/Cp437.h"
 #include "bench/Session.h"
+#include "bench/LowerBound.h"
 #include "bench/VtScreen.h"
 
 namespace tolvek::bench {
@@ -45,6 +47,7 @@ struct Options {
   int idleSeconds = 10;
   int keys = 1000;
   int startups = 20;
+  int pasteKiB = 1024;
   std::string stepsFile;
   bool keep = false;
   std::string binary = TOLVEK_BINARY;
@@ -109,6 +112,7 @@ struct StepResult {
   bool matched = false;
   std::string difference;
   ScreenState screen;
+  StateCell penBefore;  // the terminal's pen when the step began
 };
 
 // How the terminal was left when the program ended.
@@ -140,6 +144,7 @@ SessionResult RunSession(const Options& options, const std::vector<Step>& steps,
   const std::size_t count = std::min(steps.size(), model.screens.size());
   for (std::size_t k = 0; k < count; ++k) {
     const ProcessCounters before = program.Counters();
+    const StateCell penBefore = vt.Pen();
     if (k == count - 1) {
       result.peakKiB = before.peakKiB;
       result.after.defaultColourCells = vt.CellsOnDefaultColours();
@@ -154,6 +159,7 @@ SessionResult RunSession(const Options& options, const std::vector<Step>& steps,
     r.matched = c.matched;
     if (!c.matched) r.difference = Compare(model.screens[k], c.screen).Describe(model.screens[k], c.screen);
     r.screen = c.screen;
+    r.penBefore = penBefore;
     result.steps.push_back(std::move(r));
     if (program.Ended()) break;
   }
@@ -285,9 +291,20 @@ struct Idle {
   bool valid = false;
 };
 
+// One figure of the table.
+struct Figure {
+  double value = NAN;
+  bool valid = true;  // every step it rests on showed the right screen
+  // For a timing taken in several runs: the least and the most of the runs' figures.
+  double least = NAN, most = NAN;
+  bool spread = false;  // show "least-most" instead of the value
+};
+
 struct LiveResult {
   Stats startup[3];
   Stats latency[3];
+  std::vector<Stats> latencyRuns[3];  // the same keys, one Stats per field run
+  Figure pasteCpuMs{NAN, true};       // tolvek only: CPU time for the long paste into a field
   Stats escape;  // tolvek only: a lone Esc until the field is empty
   // Per timed key (the Ctrl-U every 200 keys included): read() and write() calls, wake-ups.
   double readsPerKey[3] = {NAN, NAN, NAN}, writesPerKey[3] = {NAN, NAN, NAN}, wakeUpsPerKey[3] = {NAN, NAN, NAN};
@@ -350,6 +367,29 @@ void ClearField(PtyProcess& program, VtScreen& vt) {
     vt.Feed(chunk);
     chunk.clear();
   }
+}
+
+// Pastes a long text into the empty field (all but the first 255 characters are refused with the
+// bell) and takes the CPU time the program spends on it, until its output has been quiet for a
+// while and the field shows the first 255 characters. Not valid when it does not.
+Figure TimePaste(PtyProcess& program, VtScreen& vt, const Options& options) {
+  ClearField(program, vt);
+  const std::string sentence = "The quick brown fox jumps over the lazy dog. ";
+  std::string text;
+  while (text.size() < static_cast<std::size_t>(options.pasteKiB) * 1024) text += sentence;
+  text.resize(static_cast<std::size_t>(options.pasteKiB) * 1024);
+  const ProcessCounters before = program.Counters();
+  program.Send(vt.PasteBytes(text));
+  std::string chunk;
+  while (program.Read(chunk, 200)) vt.Feed(chunk), chunk.clear();
+  const ProcessCounters after = program.Counters();
+  int row, column;
+  FieldCell(254, row, column);
+  const bool filled = vt.CellAt(row, column).ch == static_cast<unsigned char>(text[254]);
+  FieldCell(255, row, column);
+  const bool nothingMore = vt.CellAt(row, column).ch == ' ';
+  if (before.cpuNs < 0 || after.cpuNs < 0) return Figure{NAN, true};
+  return Figure{static_cast<double>(after.cpuNs - before.cpuNs) / 1e6, filled && nothingMore && !program.Ended()};
 }
 
 Idle MeasureIdle(PtyProcess& program, const ProcessCounters& before) {
@@ -426,9 +466,12 @@ LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const
       const int index = (i + j) % 3;
       if (!up[index] || (index == 0 && !result.oursInField)) continue;
       if (position == 0 && i > 0 && index != 2) ClearField(*programs[index], *screens[index]);
-      if (auto ms = TimeKey(*programs[index], *screens[index], ch, position, index == 2))
+      if (auto ms = TimeKey(*programs[index], *screens[index], ch, position, index == 2)) {
         result.latency[index].values.push_back(*ms);
-      else if (++result.latency[index].lost > 10)
+        const std::size_t run = static_cast<std::size_t>(i / FieldRun);
+        if (result.latencyRuns[index].size() <= run) result.latencyRuns[index].resize(run + 1);
+        result.latencyRuns[index][run].values.push_back(*ms);
+      } else if (++result.latency[index].lost > 10)
         up[index] = false;
     }
   }
@@ -450,38 +493,49 @@ LiveResult RunLive(const Options& options, const std::vector<Step>& steps, const
     }
   }
   for (int j = 0; j < 3; ++j) result.peakKiB[j] = programs[j]->Counters().peakKiB;
+  // Last, so that the peak memory above does not include it.
+  if (up[0] && result.oursInField && options.pasteKiB > 0) result.pasteCpuMs = TimePaste(*programs[0], *screens[0], options);
   return result;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The table.
 
-struct Figure {
-  double value = NAN;
-  bool valid = true;  // every step it rests on showed the right screen
-};
 
 std::string Format(const Figure& f, int decimals = 0) {
   if (std::isnan(f.value)) return "n/a";
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f%s", decimals, f.value, f.valid ? "" : "!");
+  if (f.spread)
+    std::snprintf(buffer, sizeof buffer, "%.*f-%.*f%s", decimals, f.least, decimals, f.most, f.valid ? "" : "!");
+  else
+    std::snprintf(buffer, sizeof buffer, "%.*f%s", decimals, f.value, f.valid ? "" : "!");
   return buffer;
 }
 
-std::string Ratio(const Figure& ours, const Figure& other, bool lowerIsBetter = true) {
+// ours / other. Where both were taken in several runs and the runs' figures of one reach into
+// the other's, the difference is not beyond the noise: no ratio ("~").
+std::string Ratio(const Figure& ours, const Figure& other) {
   if (!ours.valid || !other.valid || std::isnan(ours.value) || std::isnan(other.value)) return "-";
+  if (!std::isnan(ours.least) && !std::isnan(other.least) && ours.least <= other.most && other.least <= ours.most)
+    return "~";
   if (other.value == 0) return ours.value == 0 ? "1.00" : "-";
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", lowerIsBetter ? ours.value / other.value : other.value / ours.value);
+  std::snprintf(buffer, sizeof buffer, "%.2f", ours.value / other.value);
   return buffer;
 }
 
-void Row(const std::string& name, const Figure& ours, const Figure& curses, const Figure& cursesDefault,
-         const Figure& floor, int decimals = 0, const Figure& floorBytes = Figure{NAN, true}) {
-  std::printf("| %-50s | %9s | %9s | %9s | %9s | %9s | %8s | %8s | %8s | %8s |\n", name.c_str(),
-              Format(ours, decimals).c_str(), Format(curses, decimals).c_str(), Format(cursesDefault, decimals).c_str(),
-              Format(floor, decimals).c_str(), Format(floorBytes).c_str(), Ratio(ours, curses).c_str(),
-              Ratio(ours, cursesDefault).c_str(), Ratio(ours, floor).c_str(), Ratio(ours, floorBytes).c_str());
+// One row of the table. `echo` is the raw echo program (live figures); `changed`, `changedBytes`
+// and `bound` describe a step's screens (byte figures), `bound` also the least write() calls.
+struct Others {
+  Figure curses, cursesDefault, echo, changed, changedBytes, bound;
+};
+
+void Row(const std::string& name, const Figure& ours, const Others& c, int decimals = 0) {
+  std::printf("| %-50s | %11s | %11s | %11s | %11s | %9s | %9s | %9s | %8s | %8s | %8s | %8s |\n", name.c_str(),
+              Format(ours, decimals).c_str(), Format(c.curses, decimals).c_str(),
+              Format(c.cursesDefault, decimals).c_str(), Format(c.echo, decimals).c_str(), Format(c.changed).c_str(),
+              Format(c.changedBytes).c_str(), Format(c.bound).c_str(), Ratio(ours, c.curses).c_str(),
+              Ratio(ours, c.cursesDefault).c_str(), Ratio(ours, c.echo).c_str(), Ratio(ours, c.bound).c_str());
 }
 
 double Median(std::vector<double> v) {
@@ -499,7 +553,8 @@ struct Results {
   const ModelRun& model;
   SessionResult session;
   std::vector<PeerStep> curses, cursesDefault;
-  std::vector<long long> changed, changedBytes;  // the floor of each step
+  std::vector<long long> changed, changedBytes;  // the cells each step changes, their UTF-8 bytes
+  std::vector<long long> bound;                  // a lower bound for each step's bytes
   LiveResult live;
   bool terminalRepeats = true;
 };
@@ -522,8 +577,9 @@ std::vector<ScreenState> PeerScreens(const SessionResult& session, const ModelRu
   return screens;
 }
 
-// The floor: the cells that changed from one screen to the next, and the UTF-8 bytes of their
-// characters.
+// What changed from one screen to the next: the cells, and the UTF-8 bytes of their characters.
+// Neither is a floor: REP, ECH and EL set many cells in a few bytes, while cursor moves and
+// colour changes cost bytes that no cell count holds.
 void CountChanges(const std::vector<ScreenState>& screens, Results& r) {
   for (std::size_t k = 0; k < screens.size(); ++k) {
     const ScreenState& before = k == 0 ? BlankScreen() : screens[k - 1];
@@ -533,20 +589,22 @@ void CountChanges(const std::vector<ScreenState>& screens, Results& r) {
       if (VisiblyDifferent(before.cells[i], screens[k].cells[i])) ++n, AppendUtf8(glyphs, screens[k].cells[i].ch);
     r.changed.push_back(n);
     r.changedBytes.push_back(static_cast<long long>(glyphs.size()));
+    const StateCell pen = k == 0 || k >= r.session.steps.size() ? StateCell{} : r.session.steps[k].penBefore;
+    r.bound.push_back(LowerBound(before, screens[k], pen, r.terminalRepeats, k == 0));
   }
 }
 
 void WriteSteps(const std::string& path, const Results& r) {
   std::ofstream out(path);
   out << "step\tname\tours_bytes\tours_writes\tscreen\tncurses_bytes\tncurses_default_bytes\tncurses_writes"
-         "\tchanged_cells\tchanged_utf8_bytes\tnote\n";
+         "\tchanged_cells\tchanged_utf8_bytes\tlower_bound\tnote\n";
   for (std::size_t k = 0; k < r.session.steps.size(); ++k) {
     const StepResult& s = r.session.steps[k];
     out << k << '\t' << r.steps[k].name << '\t' << s.bytes << '\t' << s.writes << '\t'
         << (s.matched ? "ok" : "DIFFERS") << '\t' << (k < r.curses.size() ? r.curses[k].bytes : -1) << '\t'
         << (k < r.cursesDefault.size() ? r.cursesDefault[k].bytes : -1) << '\t'
         << (k < r.curses.size() ? r.curses[k].writes : -1) << '\t' << r.changed[k] << '\t' << r.changedBytes[k]
-        << '\t' << s.difference << (r.model.wroteFile[k] ? " (appends to TOLVEK.APP)" : "") << '\n';
+        << '\t' << r.bound[k] << '\t' << s.difference << (r.model.wroteFile[k] ? " (appends to TOLVEK.APP)" : "") << '\n';
   }
 }
 
@@ -580,7 +638,7 @@ void PrintSummary(const Results& r) {
     }
 }
 
-enum class Source { Tolvek, Curses, CursesDefault, Floor, FloorBytes };
+enum class Source { Tolvek, Curses, CursesDefault, Changed, ChangedBytes, Bound };
 
 // The bytes one source sent in step k, and whether its screen matched; nothing where the source
 // has no such step.
@@ -593,8 +651,9 @@ std::optional<std::pair<long long, bool>> StepBytes(const Results& r, std::size_
     case Source::CursesDefault:
       if (k < r.cursesDefault.size()) return std::pair{r.cursesDefault[k].bytes, r.cursesDefault[k].matched};
       return std::nullopt;
-    case Source::Floor: return std::pair{static_cast<long long>(r.changed[k]), true};
-    case Source::FloorBytes: return std::pair{static_cast<long long>(r.changedBytes[k]), true};
+    case Source::Changed: return std::pair{r.changed[k], true};
+    case Source::ChangedBytes: return std::pair{r.changedBytes[k], true};
+    case Source::Bound: return std::pair{r.bound[k], true};
   }
   return std::nullopt;
 }
@@ -633,28 +692,34 @@ Figure WritesFigure(const Results& r, Source source, bool most) {
 }
 
 void PrintTable(const Results& r, const Options& options) {
-  std::printf("\n| %-50s | %9s | %9s | %9s | %9s | %9s | %8s | %8s | %8s | %8s |\n", "figure", "tolvek", "ncurses",
-              "ncurses dc", "floor", "floor B", "/ncurses", "/nc dc", "/floor", "/floor B");
+  std::printf("\n| %-50s | %11s | %11s | %11s | %11s | %9s | %9s | %9s | %8s | %8s | %8s | %8s |\n", "figure",
+              "tolvek", "ncurses", "ncurses dc", "raw echo", "changed", "chg UTF-8", "bound", "/ncurses", "/nc dc",
+              "/raw echo", "/bound");
   std::printf("|%s|", std::string(52, '-').c_str());
-  for (int i = 0; i < 5; ++i) std::printf("%s|", std::string(11, '-').c_str());
+  for (int i = 0; i < 4; ++i) std::printf("%s|", std::string(13, '-').c_str());
+  for (int i = 0; i < 3; ++i) std::printf("%s|", std::string(11, '-').c_str());
   for (int i = 0; i < 4; ++i) std::printf("%s|", std::string(10, '-').c_str());
   std::printf("\n");
   const Figure none{NAN, true};
   const LiveResult& live = r.live;
 
+  // A lower bound is shown where it is close enough to say something: the first frame (from a
+  // fresh terminal), the echo and the paste (see LowerBound).
   const struct {
     const char* name;
     StepKind kind;
-  } byteRows[] = {{"bytes: first frame", StepKind::Start},
-                  {"bytes: highlight move (median)", StepKind::Move},
-                  {"bytes: menu-to-form redraw (median)", StepKind::Redraw},
-                  {"bytes: one echoed character (median)", StepKind::Echo},
-                  {"bytes: paste of 255 characters", StepKind::Paste},
-                  {"bytes: three arrows typed ahead (median)", StepKind::TypedAhead}};
+    bool bound;
+  } byteRows[] = {{"bytes: first frame", StepKind::Start, true},
+                  {"bytes: highlight move (median)", StepKind::Move, false},
+                  {"bytes: menu-to-form redraw (median)", StepKind::Redraw, false},
+                  {"bytes: one echoed character (median)", StepKind::Echo, true},
+                  {"bytes: paste of 255 characters", StepKind::Paste, true},
+                  {"bytes: three arrows typed ahead (median)", StepKind::TypedAhead, false}};
   for (const auto& row : byteRows)
-    Row(row.name, BytesFigure(r, row.kind, Source::Tolvek), BytesFigure(r, row.kind, Source::Curses),
-        BytesFigure(r, row.kind, Source::CursesDefault), BytesFigure(r, row.kind, Source::Floor), 0,
-        BytesFigure(r, row.kind, Source::FloorBytes));
+    Row(row.name, BytesFigure(r, row.kind, Source::Tolvek),
+        Others{BytesFigure(r, row.kind, Source::Curses), BytesFigure(r, row.kind, Source::CursesDefault), none,
+               BytesFigure(r, row.kind, Source::Changed), BytesFigure(r, row.kind, Source::ChangedBytes),
+               row.bound ? BytesFigure(r, row.kind, Source::Bound) : none});
 
   // The whole session, every step summed.
   auto total = [&](Source source) {
@@ -668,10 +733,13 @@ void PrintTable(const Results& r, const Options& options) {
     }
     return Figure{sum, valid};
   };
-  Row("bytes: the whole session", total(Source::Tolvek), total(Source::Curses), total(Source::CursesDefault),
-      total(Source::Floor), 0, total(Source::FloorBytes));
+  Row("bytes: the whole session", total(Source::Tolvek),
+      Others{total(Source::Curses), total(Source::CursesDefault), none, total(Source::Changed),
+             total(Source::ChangedBytes), none});
 
-  // Typed-ahead keys should give one frame: one write() for the three keys.
+  // Typed-ahead keys should give one frame: one write() for the three keys. A frame cannot take
+  // fewer than one write().
+  const Figure one{1};
   std::vector<double> typedAhead;
   bool typedAheadValid = true;
   for (std::size_t k = 0; k < r.session.steps.size(); ++k)
@@ -681,60 +749,87 @@ void PrintTable(const Results& r, const Options& options) {
     }
   Row("write() calls for three arrows typed ahead (most)",
       Figure{typedAhead.empty() ? NAN : *std::max_element(typedAhead.begin(), typedAhead.end()), typedAheadValid},
-      none, none, Figure{1});
+      Others{none, none, none, none, none, one});
   Row("write() calls per frame (median)", WritesFigure(r, Source::Tolvek, false),
-      WritesFigure(r, Source::Curses, false), WritesFigure(r, Source::CursesDefault, false), Figure{1});
-  Row("write() calls per frame (most)", WritesFigure(r, Source::Tolvek, true), WritesFigure(r, Source::Curses, true),
-      WritesFigure(r, Source::CursesDefault, true), Figure{1});
+      Others{WritesFigure(r, Source::Curses, false), WritesFigure(r, Source::CursesDefault, false), none, none, none,
+             one});
+  Row("write() calls per frame (most)", WritesFigure(r, Source::Tolvek, true),
+      Others{WritesFigure(r, Source::Curses, true), WritesFigure(r, Source::CursesDefault, true), none, none, none,
+             one});
   auto firstWrites = [&](int j) {
     return Figure{live.firstFrameWrites[j] >= 0 ? static_cast<double>(live.firstFrameWrites[j]) : NAN, true};
   };
-  Row("write() calls for the first frame on the pty", firstWrites(0), firstWrites(1), none, firstWrites(2));
+  Row("write() calls for the first frame on the pty", firstWrites(0),
+      Others{firstWrites(1), none, firstWrites(2), none, none, one});
 
   auto stat = [](const Stats& s, double p) { return Figure{s.values.empty() ? NAN : s.Percentile(p), s.lost == 0}; };
-  Row("key-to-echo latency, median (ms)", stat(live.latency[0], 0.5), stat(live.latency[1], 0.5), none,
-      stat(live.latency[2], 0.5), 3);
-  Row("key-to-echo latency, 99th percentile (ms)", stat(live.latency[0], 0.99), stat(live.latency[1], 0.99), none,
-      stat(live.latency[2], 0.99), 3);
+  // Latency: over all keys, with the least and most of the runs' figures (a run: the keys typed
+  // into the field between two Ctrl-U).
+  auto runs = [&](int j, double p, bool spread) {
+    Figure f = stat(live.latency[j], p);
+    for (const Stats& run : live.latencyRuns[j]) {
+      if (run.values.empty()) continue;
+      const double v = run.Percentile(p);
+      f.least = std::isnan(f.least) ? v : std::min(f.least, v);
+      f.most = std::isnan(f.most) ? v : std::max(f.most, v);
+    }
+    f.spread = spread && !std::isnan(f.least);
+    return f;
+  };
+  for (const auto& [label, p] : {std::pair{"median", 0.5}, std::pair{"99th percentile", 0.99}}) {
+    const std::string name = std::string("key-to-echo latency, ") + label;
+    Row(name + " (ms)", runs(0, p, false), Others{runs(1, p, false), none, runs(2, p, false), none, none, none}, 3);
+    Row(name + ", runs " + std::to_string(live.latencyRuns[0].size()) + " (ms)", runs(0, p, true),
+        Others{runs(1, p, true), none, runs(2, p, true), none, none, none}, 3);
+  }
   auto perKey = [](const double* values, int j) { return Figure{values[j], true}; };
-  Row("read() calls per echoed key", perKey(live.readsPerKey, 0), perKey(live.readsPerKey, 1), none,
-      perKey(live.readsPerKey, 2), 2);
-  Row("write() calls per echoed key", perKey(live.writesPerKey, 0), perKey(live.writesPerKey, 1), none,
-      perKey(live.writesPerKey, 2), 2);
-  Row("wake-ups per echoed key", perKey(live.wakeUpsPerKey, 0), perKey(live.wakeUpsPerKey, 1), none,
-      perKey(live.wakeUpsPerKey, 2), 2);
-  Row("lone Esc to its effect in a field, median (ms)", stat(live.escape, 0.5), none, none, none, 3);
-  Row("startup to first complete frame, median (ms)", stat(live.startup[0], 0.5), stat(live.startup[1], 0.5), none,
-      stat(live.startup[2], 0.5), 3);
-  Row("startup to first complete frame, fastest (ms)", stat(live.startup[0], 0), stat(live.startup[1], 0), none,
-      stat(live.startup[2], 0), 3);
+  Row("read() calls per echoed key", perKey(live.readsPerKey, 0),
+      Others{perKey(live.readsPerKey, 1), none, perKey(live.readsPerKey, 2), none, none, none}, 2);
+  Row("write() calls per echoed key", perKey(live.writesPerKey, 0),
+      Others{perKey(live.writesPerKey, 1), none, perKey(live.writesPerKey, 2), none, none, none}, 2);
+  Row("wake-ups per echoed key", perKey(live.wakeUpsPerKey, 0),
+      Others{perKey(live.wakeUpsPerKey, 1), none, perKey(live.wakeUpsPerKey, 2), none, none, none}, 2);
+  Row("lone Esc to its effect in a field, median (ms)", stat(live.escape, 0.5), Others{none, none, none, none, none, none},
+      3);
+  Row("startup to first complete frame, median (ms)", stat(live.startup[0], 0.5),
+      Others{stat(live.startup[1], 0.5), none, stat(live.startup[2], 0.5), none, none, none}, 3);
+  Row("startup to first complete frame, fastest (ms)", stat(live.startup[0], 0),
+      Others{stat(live.startup[1], 0), none, stat(live.startup[2], 0), none, none, none}, 3);
 
   auto peak = [&](int j) { return Figure{live.peakKiB[j] > 0 ? static_cast<double>(live.peakKiB[j]) : NAN, true}; };
-  Row("peak RSS after first frame, idle, " + std::to_string(options.keys) + " keys (KiB)", peak(0), peak(1), none,
-      peak(2));
+  Row("peak RSS after first frame, idle, " + std::to_string(options.keys) + " keys (KiB)", peak(0),
+      Others{peak(1), none, peak(2), none, none, none});
   Row("peak RSS over the whole session (KiB)",
-      Figure{r.session.peakKiB > 0 ? static_cast<double>(r.session.peakKiB) : NAN, true}, none, none, none);
+      Figure{r.session.peakKiB > 0 ? static_cast<double>(r.session.peakKiB) : NAN, true},
+      Others{none, none, none, none, none, none});
 
   auto idle = [](const Idle& i, bool ticks) {
     return Figure{i.valid ? static_cast<double>(ticks ? i.ticks : i.wakeUps) : NAN, true};
   };
   const std::string secs = std::to_string(options.idleSeconds) + " s";
-  Row("CPU ticks, " + secs + " idle at the menu", idle(live.idleMenu[0], true), idle(live.idleMenu[1], true), none,
-      idle(live.idleMenu[2], true));
-  Row("wake-ups, " + secs + " idle at the menu", idle(live.idleMenu[0], false), idle(live.idleMenu[1], false), none,
-      idle(live.idleMenu[2], false));
-  Row("CPU ticks, " + secs + " idle in a form field", live.oursInField ? idle(live.idleForm[0], true) : none,
-      idle(live.idleForm[1], true), none, idle(live.idleForm[2], true));
-  Row("wake-ups, " + secs + " idle in a form field", live.oursInField ? idle(live.idleForm[0], false) : none,
-      idle(live.idleForm[1], false), none, idle(live.idleForm[2], false));
+  for (const bool ticks : {true, false}) {
+    const std::string what = ticks ? "CPU ticks, " : "wake-ups, ";
+    Row(what + secs + " idle at the menu", idle(live.idleMenu[0], ticks),
+        Others{idle(live.idleMenu[1], ticks), none, idle(live.idleMenu[2], ticks), none, none, none});
+  }
+  for (const bool ticks : {true, false}) {
+    const std::string what = ticks ? "CPU ticks, " : "wake-ups, ";
+    Row(what + secs + " idle in a form field", live.oursInField ? idle(live.idleForm[0], ticks) : none,
+        Others{idle(live.idleForm[1], ticks), none, idle(live.idleForm[2], ticks), none, none, none});
+  }
+  Row("CPU for a paste of " + std::to_string(options.pasteKiB) + " KiB into a field (ms)", live.pasteCpuMs,
+      Others{none, none, none, none, none, none}, 0);
 
-  std::printf("\nlatency keys: tolvek %zu (%d lost), ncurses %zu (%d lost), floor %zu (%d lost); startups: %d each%s\n",
+  std::printf("\nlatency keys: tolvek %zu (%d lost), ncurses %zu (%d lost), raw echo %zu (%d lost); startups: %d each%s\n",
               live.latency[0].values.size(), live.latency[0].lost, live.latency[1].values.size(), live.latency[1].lost,
               live.latency[2].values.size(), live.latency[2].lost, options.startups,
               live.oursInField ? "" : "; tolvek did not reach a form field, no latency or form idle for it");
   std::printf("! = some screen this figure rests on did not match; not counted in the ratios\n");
-  std::printf("ncurses dc = ncurses with use_default_colors(); /X = tolvek's figure divided by X's\n");
-  std::printf("floor = cells that changed (bytes: the least a renderer must send); floor B = their UTF-8 bytes\n");
+  std::printf("ncurses dc = ncurses with use_default_colors(); raw echo = a raw-mode program that writes the first\n"
+              "frame prepared and echoes every byte it reads; /X = tolvek's figure divided by X's; ~ = the runs of\n"
+              "the two overlap, no ratio\n");
+  std::printf("changed = cells that changed, chg UTF-8 = their characters' UTF-8 bytes (neither is a floor);\n"
+              "bound = a lower bound for any renderer (bytes), or the least write() calls\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -745,6 +840,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     if (arg == "--idle-seconds") options.idleSeconds = std::atoi(next().c_str());
     else if (arg == "--keys") options.keys = std::atoi(next().c_str());
     else if (arg == "--startups") options.startups = std::atoi(next().c_str());
+    else if (arg == "--paste-kib") options.pasteKiB = std::atoi(next().c_str());
     else if (arg == "--steps") options.stepsFile = next();
     else if (arg == "--keep") options.keep = true;
     else if (arg == "--terminal-without-rep") options.terminalRepeats = false;
@@ -760,8 +856,8 @@ int Main(int argc, char** argv) {
   const std::optional<Options> parsed = ParseOptions(argc, argv);
   if (!parsed) {
     std::fprintf(stderr,
-                 "usage: %s [--idle-seconds N] [--keys N] [--startups N] [--steps FILE] [--keep] [--binary PATH] "
-                 "[--terminal-without-rep]\n",
+                 "usage: %s [--idle-seconds N] [--keys N] [--startups N] [--paste-kib N] [--steps FILE] [--keep] "
+                 "[--binary PATH] [--terminal-without-rep]\n",
                  argv[0]);
     return 2;
   }
@@ -774,7 +870,7 @@ int Main(int argc, char** argv) {
 
   const std::vector<Step> steps = ScriptedSession();
   const ModelRun model = RunModel(steps, dir + "/model");
-  Results r{steps, model, RunSession(options, steps, model, dir + "/session"), {}, {}, {}, {}, {}, options.terminalRepeats};
+  Results r{steps, model, RunSession(options, steps, model, dir + "/session"), {}, {}, {}, {}, {}, {}, options.terminalRepeats};
 
   const std::vector<ScreenState> screens = PeerScreens(r.session, model);
   const std::string screensFile = dir + "/screens.bin";

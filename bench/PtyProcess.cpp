@@ -119,6 +119,7 @@ ProcessCounters PtyProcess::Counters() const {
   const std::string status = ReadWhole(base + "/status");
   c.wakeUps = Field(status, "\nvoluntary_ctxt_switches:") + Field(status, "nonvoluntary_ctxt_switches:");
   c.peakKiB = Field(status, "VmHWM:");
+  if (const std::string sched = ReadWhole(base + "/schedstat"); !sched.empty()) c.cpuNs = std::atoll(sched.c_str());
   const std::string stat = ReadWhole(base + "/stat");
   // Fields after the command name, which is in parentheses and may hold blanks.
   auto close = stat.rfind(')');

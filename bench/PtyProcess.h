@@ -18,6 +18,7 @@ struct ProcessCounters {
   long long readCalls = 0;   // syscr of /proc/<pid>/io
   bool callsKnown = false;   // /proc/<pid>/io could be read (some kernels hide it)
   long long cpuTicks = 0;    // utime + stime of /proc/<pid>/stat
+  long long cpuNs = -1;      // time on the CPU, of /proc/<pid>/schedstat (-1: not told)
   long long wakeUps = 0;     // voluntary + involuntary context switches
   long long peakKiB = 0;     // VmHWM of /proc/<pid>/status
 };

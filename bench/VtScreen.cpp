@@ -135,6 +135,24 @@ bool VtScreen::PenIsPlain() const {
          !blink.boolean && !reverse.boolean;
 }
 
+StateCell VtScreen::Pen() const {
+  VTermValue fg, bg, bold, blink, reverse;
+  vterm_state_get_penattr(state_, VTERM_ATTR_FOREGROUND, &fg);
+  vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &bg);
+  vterm_state_get_penattr(state_, VTERM_ATTR_BOLD, &bold);
+  vterm_state_get_penattr(state_, VTERM_ATTR_BLINK, &blink);
+  vterm_state_get_penattr(state_, VTERM_ATTR_REVERSE, &reverse);
+  int f = ResolveColour(&fg.color, true);
+  int b = ResolveColour(&bg.color, false);
+  if (bold.boolean && f < 8) f += 8;
+  if (reverse.boolean) std::swap(f, b);
+  StateCell pen;
+  pen.foreground = static_cast<std::uint8_t>(f);
+  pen.background = static_cast<std::uint8_t>(b);
+  pen.blink = blink.boolean ? 1 : 0;
+  return pen;
+}
+
 int VtScreen::CellsOnDefaultColours() const {
   int count = 0;
   for (int r = 0; r < Rows; ++r)

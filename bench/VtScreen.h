@@ -43,6 +43,8 @@ class VtScreen {
   std::string TakeAnswers();
   // Whether the pen is back to the terminal's own colours and plain text (as after SGR 0).
   bool PenIsPlain() const;
+  // The pen as a cell written now would show it: a blank in the pen's colours and blink.
+  StateCell Pen() const;
   // Cells that show the terminal's default foreground (of a character) or background: on a
   // terminal whose defaults are not light grey on black they would look different.
   int CellsOnDefaultColours() const;

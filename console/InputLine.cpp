@@ -39,10 +39,16 @@ Text EditLine(TextConsole& console) {
   LineOnGrid onGrid(grid);
   ShowEditingCursor(console, editor);
   for (;;) {
+    const std::size_t lengthBefore = editor.Line().size(), cursorBefore = editor.Cursor();
     const KeyOutcome outcome = editor.Apply(console.WaitKey());
     if (outcome == KeyOutcome::Break) StopOnBreak(console, onGrid, editor);
-    onGrid.Draw(editor.Line());
-    onGrid.PlaceCursor(editor.Cursor(), editor.Line().size());
+    // A refused key leaves line and cursor as they were: nothing to lay or place, which keeps a
+    // long paste into a full line cheap. A Tab that rang may have entered blanks first, which
+    // lengthen the line or (typed over) move the cursor.
+    if (outcome != KeyOutcome::Bell || editor.Line().size() != lengthBefore || editor.Cursor() != cursorBefore) {
+      onGrid.Draw(editor.Line());
+      onGrid.PlaceCursor(editor.Cursor(), editor.Line().size());
+    }
     if (outcome == KeyOutcome::Bell) console.Bell();
     if (outcome == KeyOutcome::Enter) {
       console.HideCursor();

@@ -28,13 +28,24 @@ void LineOnGrid::TakeNextRow() {
 }
 
 void LineOnGrid::Draw(const Text& line) {
-  const std::size_t covered = std::max(drawn_, line.size());
-  for (std::size_t position = 0; position < covered; ++position) {
-    while (RowIndex(position) >= rows_.size()) TakeNextRow();
-    const auto code = position < line.size() ? static_cast<std::uint8_t>(line[position]) : std::uint8_t{' '};
-    grid_.At(rows_[RowIndex(position)], ColumnOf(position)) = grid_.Styled(code);
+  const Cell style = grid_.Styled(' ');
+  std::size_t first = 0;
+  if (style == drawnStyle_) {
+    if (line == drawn_) return;
+    const std::size_t common = std::min(drawn_.size(), line.size());
+    first = static_cast<std::size_t>(std::mismatch(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(common),
+                                                   drawn_.begin()).first - line.begin());
   }
-  drawn_ = line.size();
+  const std::size_t covered = std::max(drawn_.size(), line.size());
+  Cell cell = style;
+  for (std::size_t position = first; position < covered; ++position) {
+    while (RowIndex(position) >= rows_.size()) TakeNextRow();
+    cell.code = position < line.size() ? static_cast<std::uint8_t>(line[position]) : std::uint8_t{' '};
+    grid_.At(rows_[RowIndex(position)], ColumnOf(position)) = cell;
+  }
+  laid_ += covered - first;
+  drawn_ = line;
+  drawnStyle_ = style;
 }
 
 GridCell LineOnGrid::CellOf(std::size_t position, std::size_t length) const {

@@ -28,8 +28,13 @@ class LineOnGrid {
   explicit LineOnGrid(ScreenGrid& grid);
 
   // Brings the grid in line with the line: its bytes in the current colours, and blanks (also
-  // in the current colours) in the cells that an earlier, longer line covered.
+  // in the current colours) in the cells that an earlier, longer line covered. Only the cells
+  // from the first byte that differs from the line drawn before are laid again (all of them
+  // when the colours changed since), so a key that changes nothing, a refused one, lays none.
   void Draw(const Text& line);
+
+  // Cells laid by Draw so far.
+  std::size_t CellsLaid() const { return laid_; }
 
   // The cell of a position 0 to length in a line of that length. The end of a line that
   // fills its last row to column 80 is column 81 of that row, as after PrintText.
@@ -48,7 +53,9 @@ class LineOnGrid {
   ScreenGrid& grid_;
   int startColumn_;
   std::vector<int> rows_;  // the grid row of each row of the line, first row first
-  std::size_t drawn_ = 0;  // bytes of the line now on the grid
+  Text drawn_;             // the line now on the grid
+  Cell drawnStyle_{};      // the colours it was laid in
+  std::size_t laid_ = 0;
 };
 
 }  // namespace tolvek

@@ -91,14 +91,15 @@ void PosixTerminal::AskRepeat() {
   input_.TakeCursorReportsUntil(repeatAsked_ + RepeatAnswerLimit);
 }
 
-void PosixTerminal::AwaitRepeatAnswer() {
-  // Keys typed meanwhile are decoded and kept in order with the answer taken out.
-  input_.ReadUntil(repeatAsked_ + RepeatAnswerWait, [this] {
+void PosixTerminal::AwaitRepeatAnswer(Clock::duration bound) {
+  // Keys typed meanwhile are decoded and kept in order with the answer taken out; they are handed
+  // out with the next keys read.
+  input_.ReadUntil(repeatAsked_ + bound, [this] {
     TakeCursorReports();
     return repeatQuestion_ != RepeatQuestion::Asked || EndingSignal() != 0;
   });
   TakeCursorReports();
-  if (repeatQuestion_ == RepeatQuestion::Asked) repeatQuestion_ = RepeatQuestion::Late;
+  if (repeatQuestion_ == RepeatQuestion::Asked && bound >= RepeatAnswerWait) repeatQuestion_ = RepeatQuestion::Late;
 }
 
 void PosixTerminal::TakeCursorReports() {
@@ -212,10 +213,14 @@ void PosixTerminal::Present(const ScreenGrid& grid, const CursorView& cursor) {
   shownCursor_ = cursor;
   presented_ = true;
   redrawWanted_ = false;
-  if (repeatQuestion_ == RepeatQuestion::Asked) {
-    AwaitRepeatAnswer();
+  // The first frame waits for the answer about REP a few milliseconds at most, which a local
+  // terminal takes to answer; without it, frames go out without REP until it has come (it is
+  // taken with the keys).
+  if (repeatQuestion_ == RepeatQuestion::Asked && !firstFrameSent_) {
+    AwaitRepeatAnswer(FirstFrameAnswerWait);
     HandleSignals();
   }
+  firstFrameSent_ = true;
   std::string bytes;
   if (std::exchange(bellPending_, false)) bytes.push_back(TerminalRenderer::Bell);
   bytes += Draw(grid, cursor);
@@ -309,7 +314,7 @@ void PosixTerminal::Close(const ScreenGrid& grid, const CursorView& cursor) {
     }
   }
   // An answer still on its way would land in the shell's input once the program is gone.
-  if (repeatQuestion_ == RepeatQuestion::Asked && !outputGone_) AwaitRepeatAnswer();
+  if (repeatQuestion_ == RepeatQuestion::Asked && !outputGone_) AwaitRepeatAnswer(RepeatAnswerWait);
   // Output may be stuck or gone: then the modes come back without waiting for it to drain.
   modes_.Restore(outputGone_ || EndingSignal() != 0);
   UninstallSignalHandlers();

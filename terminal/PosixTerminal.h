@@ -6,8 +6,10 @@
 // handlers of TerminalSignals.h flag the signals and restore the terminal from a handler. This
 // class decides what goes out when: only what changed, in one write per frame, when the program
 // is about to wait (Present) and when it ends (Close). REP is used only where the terminal was
-// seen to repeat both an ASCII letter and a box-drawing glyph: asked at the start, whose answer
-// the first frame waits for briefly (RepeatAnswerWait).
+// seen to repeat both an ASCII letter and a box-drawing glyph: asked at the start; the first frame
+// waits for the answer a few milliseconds at most (FirstFrameAnswerWait), and an answer that comes
+// later allows REP from then on. A program that ends before it came waits for it a little longer
+// (RepeatAnswerWait), so that it does not reach the shell as typed input.
 //
 // The terminal always comes back as it was found: the termios settings are saved once, before
 // anything is changed, and restored on every way out, from the normal end to a fatal signal.
@@ -80,7 +82,12 @@ class PosixTerminal : public ConsoleDevice {
 
   // How long a lone ESC is held back before it counts as the Esc key.
   static constexpr std::chrono::milliseconds EscWait = TtyInput::EscWait;
-  // How long the first frame waits for the terminal to say whether it repeats glyphs.
+  // How long after the question the first frame waits for the terminal to say whether it repeats
+  // glyphs: a local terminal answers within a few milliseconds; one that answers later (a slow
+  // link) or never shows the first frame no more than this late, drawn without REP.
+  static constexpr std::chrono::milliseconds FirstFrameAnswerWait{5};
+  // How long after the question the end of the program waits for that answer, when it has not
+  // come yet.
   static constexpr std::chrono::milliseconds RepeatAnswerWait{100};
   // How long after the question its answer counts. Bytes like it that come later are keys (a
   // user typing ESC [ 2 ; 5 R), never a switch of the renderer.
@@ -91,8 +98,9 @@ class PosixTerminal : public ConsoleDevice {
 
   // Asks the terminal whether it repeats glyphs with REP (TerminalRenderer::RepeatQuestion).
   void AskRepeat();
-  // Waits for that answer until RepeatAnswerWait after the question, reading keys meanwhile.
-  void AwaitRepeatAnswer();
+  // Waits for that answer until `bound` after the question, reading keys meanwhile; after
+  // RepeatAnswerWait it is no longer waited for.
+  void AwaitRepeatAnswer(Clock::duration bound);
   // Acts on what the input's last read brought besides keys: the answer, refused characters.
   void TakeInputNews();
   void TakeCursorReports();
@@ -117,6 +125,7 @@ class PosixTerminal : public ConsoleDevice {
   ScreenGrid shownGrid_;        // the last frame presented, for drawing it again
   CursorView shownCursor_;
   bool presented_ = false;
+  bool firstFrameSent_ = false;
   bool outputGone_ = false;
   bool closed_ = false;
   bool endedInBackground_ = false;
@@ -124,8 +133,9 @@ class PosixTerminal : public ConsoleDevice {
   int columns_ = ScreenColumns;
   bool noticeShown_ = false;
   bool bellPending_ = false;  // a bell goes out with the next frame
-  // The question whether the terminal repeats glyphs: not asked, waiting for the answer (the
-  // first frame waits), no longer waited for (a late answer still counts), answered.
+  // The question whether the terminal repeats glyphs: not asked, asked (the answer may still
+  // come; the end waits for it until RepeatAnswerWait after the question), waited for that long in
+  // vain (a later answer still counts), answered.
   enum class RepeatQuestion { NotAsked, Asked, Late, Answered };
   // What the restore bytes for a signal handler were last made from.
   struct Published {

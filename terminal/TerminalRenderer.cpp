@@ -63,6 +63,7 @@ void TerminalRenderer::SetOptions(const RendererOptions& options) {
 
 void TerminalRenderer::Invalidate() {
   contentsKnown_ = false;
+  modesSet_ = false;
   pen_.reset();
   cursorKnown_ = false;
   pendingWrap_ = false;
@@ -82,20 +83,23 @@ std::string TerminalRenderer::Frame(const ScreenGrid& grid, const CursorView& cu
       cell.foreground = 7;
       cell.background = cell.background == 0 ? 0 : 7;
     }
+  // The colours the program writes with next, reduced alike (a frame may end in them).
+  plain.SetColours(grid.Foreground() >= 16 ? 23 : 7, grid.Background() % 8 == 0 ? 0 : 7);
   return FrameOf(plain, cursor);
 }
 
 std::string TerminalRenderer::FrameOf(const ScreenGrid& grid, const CursorView& cursor) {
   // A change on one row leaves no choice of order worth trying (an echoed key, a field).
   int rowsChanged = 0;
-  for (int row = 1; row <= LastRow() && rowsChanged < 2; ++row)
+  for (int row = 1; row <= LastRow() && rowsChanged < 3; ++row)
     if (!contentsKnown_ || !RowLooksSame(grid, row)) ++rowsChanged;
-  if (rowsChanged < 2) return Draw(grid, cursor, Visit::RowsDown);
+  if (rowsChanged < 2) return Draw(grid, cursor, Visit::RowsDown, false);
+  const bool screenful = rowsChanged > 2;
   const TerminalRenderer before = *this;
-  std::string best = Draw(grid, cursor, Visit::RowsDown);
+  std::string best = Draw(grid, cursor, Visit::RowsDown, screenful);
   for (Visit visit : {Visit::RowsUp, Visit::PensInTurn, Visit::PensNearestFirst}) {
     TerminalRenderer trial = before;
-    std::string bytes = trial.Draw(grid, cursor, visit);
+    std::string bytes = trial.Draw(grid, cursor, visit, screenful);
     if (bytes.size() < best.size()) {
       best = std::move(bytes);
       *this = std::move(trial);
@@ -104,7 +108,7 @@ std::string TerminalRenderer::FrameOf(const ScreenGrid& grid, const CursorView& 
   return best;
 }
 
-std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit) {
+std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit, bool screenful) {
   std::string out;
   // Hide first, so that the cursor does not run along with the drawing.
   if (!cursor.visible && cursorVisible_ != false) {
@@ -135,6 +139,12 @@ std::string TerminalRenderer::Draw(const ScreenGrid& grid, const CursorView& cur
   } else if (cursor.placed) {
     MoveTo(out, cursor.row, std::min(cursor.column, ScreenColumns));
   }
+  // The frame ends in the colours the program writes with next (the grid's), where the next
+  // change most likely starts from them: typing at a shown cursor; and after a screenful drawn
+  // with the cursor hidden (a menu: its next change paints the highlighted row in the plain
+  // colours again), whose drawing ended wherever its last row was. A frame of a row or two (an
+  // echo, a highlight moved) keeps the colours it drew last, next to its change.
+  if (cursor.visible || screenful) SetPen(out, grid.Styled(' '));
   return out;
 }
 
@@ -303,10 +313,19 @@ TerminalRenderer::HandlerRestore TerminalRenderer::HandlerRestores(const CursorV
   return {RestoreWith(place), RestoreWith("\x1b[" + Number(ScreenRows) + "H\r\n")};
 }
 
-std::string TerminalRenderer::RepeatQuestion() const {
-  std::string question = "\x1b[?25l\x1b[?6l\x1b[" + Number(RepeatQuestionRow) + "Hx\x1b[b";
+std::string TerminalRenderer::RepeatQuestion() {
+  // The modes that the first frame's clear would set go out first, so that the glyphs land where
+  // and as they should; that frame then leaves them out, and the cursor hidden.
+  std::string question = "\x1b[?25l" + std::string(ModeResets);
+  question += "\x1b[" + Number(RepeatQuestionRow) + "Hx\x1b[b";
   AppendGlyph(question, 0xC4);  // the box-drawing horizontal line
   question += "\x1b[b\x1b[6n\x1b[" + Number(RepeatQuestionRow) + "H\x1b[4X";
+  cursorVisible_ = false;
+  modesSet_ = true;
+  cursorKnown_ = true;
+  cursorRow_ = RepeatQuestionRow;
+  cursorColumn_ = 1;
+  pendingWrap_ = false;
   return question;
 }
 
@@ -348,16 +367,17 @@ std::string TerminalRenderer::ShapeReset() const {
 }
 
 // Clears the whole terminal in black, so that every cell of the grid starts as a black blank.
-// First it undoes what another program may have left set and would garble every frame: SI and
-// ESC ( B select ASCII in G0, IRM off (write over, not insert), DECOM off and DECSTBM without
-// parameters (the whole screen, counted from the top; this also homes the cursor), and DECAWM
-// on, since a glyph after column 80 is meant to continue on the next row.
+// First it undoes what another program may have left set and would garble every frame
+// (ModeResets), unless the REP question did so since the terminal became unknown.
 void TerminalRenderer::ClearTerminal(std::string& out) {
-  out += "\x0f\x1b(B\x1b[4l\x1b[?6l\x1b[r\x1b[?7h";
-  cursorKnown_ = true;
-  cursorRow_ = 1;
-  cursorColumn_ = 1;
-  pendingWrap_ = false;
+  if (!modesSet_) {
+    out += ModeResets;  // DECSTBM homes the cursor
+    modesSet_ = true;
+    cursorKnown_ = true;
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+    pendingWrap_ = false;
+  }
   SetBackground(out, 0);
   out += "\x1b[2J";  // ED 2, in the current background
   // Asked for again with every clear: a stop and resume gave the terminal back in between.

@@ -104,7 +104,9 @@ class TerminalRenderer {
   // screen's), "x", REP, a box-drawing glyph, REP, a cursor position query, then the four cells
   // erased again. The answer's column is RepeatAnswerColumn only when both glyphs were repeated
   // (tmux repeats only ASCII, many terminals neither). The first frame clears the screen anyway.
-  std::string RepeatQuestion() const;
+  // The modes that frame's clear sets (ModeResets) go with the question, and that frame leaves
+  // them out, as it leaves out hiding the cursor again.
+  std::string RepeatQuestion();
   static constexpr int RepeatQuestionRow = 2;
   static constexpr int RepeatAnswerColumn = 5;
 
@@ -142,7 +144,8 @@ class TerminalRenderer {
   // The colour pairs of the changed glyphs, the current one first, then as they first appear.
   std::vector<Pen> PassPens(const ScreenGrid& grid);
 
-  std::string Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit);
+  // screenful: more than two rows change; the frame then ends in the grid's colours.
+  std::string Draw(const ScreenGrid& grid, const CursorView& cursor, Visit visit, bool screenful);
   std::string FrameOf(const ScreenGrid& grid, const CursorView& cursor);
   // The last row the terminal shows of the grid.
   int LastRow() const { return std::min(ScreenRows, options_.terminalRows); }
@@ -258,6 +261,13 @@ class TerminalRenderer {
 
   RendererOptions options_;
   std::array<Cell, ScreenRows * ScreenColumns> shown_{};
+  // What another program may have left set and would garble every frame: SI and ESC ( B select
+  // ASCII in G0, IRM off (write over, not insert), DECOM off and DECSTBM without parameters (the
+  // whole screen, counted from the top; this also homes the cursor), and DECAWM on, since a glyph
+  // after column 80 is meant to continue on the next row. Sent before the clear of a terminal
+  // whose contents are unknown, or with the REP question before it.
+  static constexpr const char* ModeResets = "\x0f\x1b(B\x1b[4l\x1b[?6l\x1b[r\x1b[?7h";
+  bool modesSet_ = false;  // ModeResets sent since the terminal became unknown
   bool contentsKnown_ = false;
   std::optional<Pen> pen_;
   // The terminal's cursor; unknown column while a write into the last column waits to wrap.

@@ -80,9 +80,10 @@ TEST(TerminalEnd, QuitLeavesTheCursorBelowTheExitText) {
   EXPECT_EQ(session.Cursor().column, 1);
 }
 
-// The first frame waits briefly for the terminal to say whether it repeats glyphs (REP). Each
-// kind of terminal must see exactly the screens, whether REP is used or not: one that repeats,
-// one that ignores REP, one that answers no query (the frame goes out after the wait).
+// The first frame waits a few milliseconds at most for the terminal to say whether it repeats
+// glyphs (REP). Each kind of terminal must see exactly the screens, whether REP is used or not:
+// one that repeats, one that ignores REP, one that answers no query (the frame goes out after the
+// short wait).
 struct RepeatCase {
   const char* name;
   bool repeats;
@@ -143,8 +144,39 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RepeatQuestion,
                                          RepeatCase{"AnswersNothing", true, false, false}),
                          [](const testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
 
-// An answer that comes after the first frame (a slow link): that frame goes out without REP after
-// the wait, the answer is no key, and the frames after it use REP.
+// An answer that takes longer than a local terminal's (80 ms, a slow link): the first frame goes
+// out before it, without REP; keys typed before that frame keep their order, the answer is no
+// key, and the frames after it use REP.
+TEST(RepeatAnswer, TheFirstFrameDoesNotWaitForASlowAnswer) {
+  SessionOptions options;
+  options.answerDelay = 80ms;
+  VtermSession session(options);
+  session.Start();
+  session.Send(Times(3, Down) + Up);
+  bool answerStillOnItsWay = false;
+  ASSERT_TRUE(session.WaitUntil(
+      [&] {
+        answerStillOnItsWay = session.AnswersHeldBack();
+        return session.Text(5, 11, 22) == "Available Applications";
+      },
+      "the first frame"));
+  EXPECT_TRUE(answerStillOnItsWay) << "the first frame waited for the answer";
+  EXPECT_EQ(Repeats(session.Output()), 2) << "REP before the answer came";
+  ASSERT_TRUE(session.WaitUntil([&] { return MenuShowsHighlight(session, SiteOp); }, "SiteOp highlighted"));
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.AnswersHeldBack(); }, "the answer sent"));
+  session.Send(Up);
+  ASSERT_TRUE(session.WaitUntil([&] { return MenuShowsHighlight(session, PersonalInfo); }, "Personal Info highlighted"));
+  EXPECT_TRUE(ShowsScreen(session, MenuScreen(NothingCompleted())));
+  session.Send(Up);
+  const std::size_t before = session.Output().size();
+  ASSERT_NO_FATAL_FAILURE(ReadIntroduction(session));
+  EXPECT_GT(Repeats(session.Output().substr(before)), 0);
+  ASSERT_TRUE(Applicant(session).Quit());
+  EXPECT_EQ(session.Status(), ExitedWith(0));
+}
+
+// An answer that comes much later (300 ms): the frames before it go out without REP, the answer
+// is no key, and the frames after it use REP.
 TEST(RepeatAnswer, ComingLateAllowsRepFromThenOn) {
   SessionOptions options;
   options.answerDelay = 300ms;

@@ -1,12 +1,16 @@
 // The benchmark counts bytes only where its screen check passes, so the check itself must be
 // right: colours read back from the emulator in PC numbering, blanks compared by background
 // only, the cursor compared only where it shows, and a model run that stays in step with the
-// scripted session.
+// scripted session. Its lower bound for a step's bytes must never be above what a renderer sends.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
+#include "bench/LowerBound.h"
 #include "bench/ScreenState.h"
+#include "console/ScreenGrid.h"
+#include "terminal/TerminalRenderer.h"
 #include "terminal/Cp437.h"
 #include "bench/Session.h"
 #include "bench/VtScreen.h"
@@ -185,6 +189,111 @@ TEST(TerminalWithoutRep, DropsRepeatsSplitAcrossFeeds) {
   VtScreen repeating;
   repeating.Feed("\x1b[Hab\x1b[2bc");
   EXPECT_EQ(repeating.CellAt(1, 4).ch, static_cast<std::uint32_t>('b'));
+}
+
+// The lower bound on small steps whose least bytes are plain to see.
+struct BoundCase {
+  const char* name;
+  void (*change)(ScreenState&);
+  StateCell pen;
+  bool repeats;
+  long long bound;
+  bool fresh = false;  // nothing printed before: no REP of an earlier glyph
+};
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
+
+void PutText(ScreenState& s, int row, int column, const std::string& text, int foreground = 7, int background = 0) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    StateCell& cell = s.At(row, column + static_cast<int>(i));
+    cell.ch = static_cast<unsigned char>(text[i]);
+    cell.foreground = static_cast<std::uint8_t>(foreground);
+    cell.background = static_cast<std::uint8_t>(background);
+  }
+}
+
+StateCell PenOf(int foreground, int background) {
+  StateCell pen;
+  pen.foreground = static_cast<std::uint8_t>(foreground);
+  pen.background = static_cast<std::uint8_t>(background);
+  return pen;
+}
+
+class LowerBoundOfAStep : public testing::TestWithParam<BoundCase> {};
+
+TEST_P(LowerBoundOfAStep, CountsWhatNoRendererCanLeaveOut) {
+  const BoundCase& c = GetParam();
+  const ScreenState before = BlankScreen();
+  ScreenState after = before;
+  c.change(after);
+  EXPECT_EQ(LowerBound(before, after, c.pen, c.repeats, c.fresh), c.bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LowerBoundOfAStep,
+    testing::Values(
+        BoundCase{"NothingChanged", [](ScreenState&) {}, PenOf(7, 0), true, 0},
+        BoundCase{"OneCharacterInThePen", [](ScreenState& s) { PutText(s, 8, 36, "x"); }, PenOf(7, 0), true, 1},
+        // Each letter a byte, the unchanged cell between a byte to cross, one SGR of 4 or more.
+        BoundCase{"LettersAroundAnUnchangedCell", [](ScreenState& s) { PutText(s, 8, 36, "ab c", 15); }, PenOf(7, 0),
+                  true, 3 + 1 + 4},
+        BoundCase{"BackToTheTerminalsOwnColours", [](ScreenState& s) { PutText(s, 8, 36, "ab", 7); }, PenOf(15, 1),
+                  true, 2 + 3},
+        // A run of one letter: with REP the letter once (other runs of it a byte each), without
+        // REP every cell.
+        BoundCase{"RunWithRep", [](ScreenState& s) { PutText(s, 3, 1, std::string(30, 'q')); }, PenOf(7, 0), true, 1,
+                  true},
+        // On a terminal that printed before, a REP may repeat the glyph printed last.
+        BoundCase{"RunWithRepOfAnEarlierGlyph", [](ScreenState& s) { PutText(s, 3, 1, std::string(30, 'q')); },
+                  PenOf(7, 0), true, 0},
+        BoundCase{"RunWithoutRep", [](ScreenState& s) { PutText(s, 3, 1, std::string(30, 'q')); }, PenOf(7, 0), false, 30},
+        BoundCase{"TwoRunsWithRep", [](ScreenState& s) { PutText(s, 3, 1, "qqqq--qqqq"); }, PenOf(7, 0), true,
+                  1 + 1 + 1, true},
+        // Blanks on a background: an erase (3) or a byte each, and a pen of that background.
+        BoundCase{"BlanksOnABackground", [](ScreenState& s) { PutText(s, 5, 1, std::string(20, ' '), 7, 1); },
+                  PenOf(7, 0), true, 3 + 4},
+        BoundCase{"TwoBlanksOnABackground", [](ScreenState& s) { PutText(s, 5, 1, "  ", 7, 1); }, PenOf(7, 1), true, 2},
+        BoundCase{"CursorHidden", [](ScreenState& s) { s.cursorVisible = 0; }, PenOf(7, 0), true, 6}),
+    [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+
+// The program's renderer on random frames (texts, runs of box-drawing glyphs, coloured blanks, the
+// cursor shown and hidden), with and without REP: each frame's bytes, replayed, give the screen,
+// and never fall below the bound from the screen and pen before it.
+TEST(LowerBoundOfAStep, NeverAboveWhatTheRendererSends) {
+  for (bool repeats : {false, true}) {
+    SCOPED_TRACE(repeats ? "with REP" : "without REP");
+    std::mt19937 random(repeats ? 7 : 11);
+    RendererOptions options;
+    options.repeatGlyphs = repeats;
+    TerminalRenderer renderer(options);
+    VtScreen vt(repeats);
+    ScreenGrid grid;
+    CursorView cursor;
+    const std::uint8_t glyphs[] = {'a', 'b', ' ', '.', 0xC4, 0xCD, 0xB3, 0xDB, 0xFE};
+    for (int frame = 0; frame < 150; ++frame) {
+      const int edits = frame == 0 ? 60 : 1 + static_cast<int>(random() % 8);
+      for (int e = 0; e < edits; ++e) {
+        grid.SetColours(static_cast<int>(random() % 32), static_cast<int>(random() % 8));
+        grid.MoveCursor(1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % 80));
+        const int length = 1 + static_cast<int>(random() % 30);
+        const bool run = random() % 2 == 0;
+        Text text;
+        for (int i = 0; i < length; ++i)
+          text += static_cast<char>(glyphs[run ? frame % 9 : random() % 9]);
+        const int room = ScreenColumns + 1 - grid.CursorColumn();
+        if (static_cast<int>(text.size()) > room) text.resize(static_cast<std::size_t>(room));
+        grid.Print(text, PrintEnding::Stay, false);
+      }
+      cursor = CursorView{random() % 2 == 0, CursorShape::Underline, 1 + static_cast<int>(random() % 25),
+                          1 + static_cast<int>(random() % 80)};
+      const ScreenState before = frame == 0 ? BlankScreen() : vt.Snapshot();
+      const StateCell pen = vt.Pen();
+      const std::string bytes = renderer.Frame(grid, cursor);
+      vt.Feed(bytes);
+      const ScreenState after = vt.Snapshot();
+      ASSERT_GE(static_cast<long long>(bytes.size()), LowerBound(before, after, pen, repeats, frame == 0))
+          << "frame " << frame;
+    }
+  }
 }
 
 }  // namespace

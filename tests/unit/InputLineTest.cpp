@@ -202,6 +202,19 @@ TEST_F(InputLineTest, LongestLineIs255AndTheNextCharacterRingsTheBell) {
   ExpectCursorAt(9, 1);
 }
 
+// Keys refused at the full line change nothing on the grid; a Tab that rings there after typing
+// blanks over the last characters (overwrite mode) shows those blanks.
+TEST_F(InputLineTest, RefusedKeysLeaveTheGridAndATabThatRingsShowsItsBlanks) {
+  std::vector<Text> keys = Keys(Text(255, 'a'), {"b", "c", Right});
+  for (int i = 0; i < 5; ++i) keys.push_back(Left);
+  keys.push_back(Tab);
+  device.Type(keys);
+  ASSERT_FALSE(ReadAt(5, 1).has_value());
+  EXPECT_EQ(device.bells, 4);  // b, c, Right and the Tab
+  EXPECT_EQ(OnGrid(8, 1, 16), Text(10, 'a') + Text(5, ' ') + " ");
+  ExpectCursorAt(8, 16);
+}
+
 TEST_F(InputLineTest, BellKeysRingAndFunctionKeysDoNot) {
   device.Type(Keys("ab", {Up, F1, CharacterKey(KeyCode::CtrlG), ExtendedKey(ScanCode::AltX),
                           CharacterKey(KeyCode::CtrlA), Enter}));

@@ -232,6 +232,20 @@ INSTANTIATE_TEST_SUITE_P(
                     cursor.column = 13;
                   }},
                   1},
+        // A frame that drew away from the cursor ends in the grid's colours, which the first
+        // typed character then needs: no SGR before it.
+        FrameCase{"FirstCharacterAfterARedrawIsOneByte", { FramedScreen,
+                  [](ScreenGrid& g, CursorView& cursor) {
+                    Put(g, 8, 3, "Handle          :", 10);
+                    Put(g, 20, 3, "Enter the name you go by.", 12);
+                    g.SetColours(15, 0);
+                    cursor = CursorView{true, CursorShape::Underline, 8, 36};
+                  },
+                  [](ScreenGrid& g, CursorView& cursor) {
+                    Put(g, 8, 36, "M", 15);
+                    cursor.column = 37;
+                  }},
+                  1},
         FrameCase{"BackspaceAtEditingPoint", { FramedScreen, [](ScreenGrid& g, CursorView& cursor) {
                     Prompt(g, cursor);
                     Put(g, 22, 12, "Nig", 7);
@@ -309,7 +323,18 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
                   -1},
         // Each colour's texts in turn, down a column with LF and BS (1074 bytes are the frame).
-        FrameCase{"MenuFirstFrame", {Menu}, 1158},
+        // 1158 bytes of drawing, and the SGR (5 bytes) that leaves the grid's colours set for
+        // the next change.
+        FrameCase{"MenuFirstFrame", {Menu}, 1163},
+        // After a screenful, the first move of the highlight costs no more than a later one (43
+        // bytes, the last of HighlightDownAndUp): the menu frame ends in the colours the program
+        // draws its items in (48 bytes when it ended in those of its last row).
+        FrameCase{"FirstHighlightMoveAfterTheMenu", {[](ScreenGrid& g, CursorView& cursor) {
+                    Menu(g, cursor);
+                    Highlight(7, 7)(g, cursor);
+                    g.SetColours(7, 0);
+                  },
+                  Highlight(7, 8)}, 43},
         // The row already in the terminal's colours comes first, whichever way the highlight goes.
         FrameCase{"HighlightDownAndUp", {Menu, Highlight(7, 7), Highlight(7, 8), Highlight(8, 9), Highlight(9, 8)}, 51},
         // Glyphs of one colour on both sides of a row end: the wrap after column 80 is the move.
@@ -777,6 +802,72 @@ TEST(TerminalRendererTest, RepeatQuestionAsksForBothKindsOfGlyph) {
     Emulator plain;
     plain.Write(ignored);
     EXPECT_EQ(plain.Answer(), "\x1b[2;3R");
+  }
+}
+
+// The question resets the modes another program may have left (insert mode, origin mode in a
+// scroll region, line drawing in G0 and G1, no autowrap) before it writes its glyphs, so the
+// answer is right there too; the first frame then sends none of the question's sequences again
+// (the mode resets, hiding the cursor) and still shows the grid.
+// The menu as the program shows it: the hidden cursor stands on the highlight, the grid's colours
+// those its items are drawn in. The first move of the highlight after the whole menu was drawn
+// costs no more than the moves after it, down or up: the menu's frame ends there and in those
+// colours, as a move's frame ends next to the highlight.
+TEST(TerminalRendererTest, FirstHighlightMoveCostsNoMoreThanTheLaterOnes) {
+  for (bool repeats : {false, true}) {
+    SCOPED_TRACE(repeats ? "with REP" : "without REP");
+    RendererOptions options;
+    options.repeatGlyphs = repeats;
+    TerminalRenderer renderer(options);
+    Emulator emulator;
+    ScreenGrid grid;
+    CursorView cursor;
+    auto show = [&](int highlighted) {
+      cursor = CursorView{false, CursorShape::Underline, highlighted, 14, true};
+      grid.SetColours(7, 0);
+      const std::string bytes = renderer.Frame(grid, cursor);
+      emulator.Write(bytes);
+      EXPECT_TRUE(ShowsGrid(emulator, grid));
+      EXPECT_EQ(emulator.Cursor().row, highlighted - 1);
+      return bytes.size();
+    };
+    Menu(grid, cursor);
+    Highlight(7, 7)(grid, cursor);
+    show(7);
+    std::vector<std::size_t> moves;
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{7, 8}, {8, 9}, {9, 10}, {10, 9}, {9, 8}}) {
+      Highlight(from, to)(grid, cursor);
+      moves.push_back(show(to));
+    }
+    EXPECT_LE(moves.front(), *std::min_element(moves.begin() + 1, moves.end()))
+        << testing::PrintToString(moves);
+  }
+}
+
+TEST(TerminalRendererTest, FirstFrameAfterTheQuestionSendsNothingTwice) {
+  for (bool repeats : {false, true}) {
+    SCOPED_TRACE(repeats ? "with REP" : "without REP");
+    TerminalRenderer renderer;
+    Emulator emulator;
+    emulator.Write("\x1b[4h\x1b[5;20r\x1b[?6h\x1b(0\x1b)0\x0e\x1b[?7l");
+    const std::string question = renderer.RepeatQuestion();
+    emulator.Write(question);
+    EXPECT_EQ(emulator.Answer(), "\x1b[2;5R");
+    renderer.SetRepeatGlyphs(repeats);
+    ScreenGrid grid;
+    Framed(grid);
+    const CursorView hidden{false, CursorShape::Underline, 1, 1};
+    const std::string frame = renderer.Frame(grid, hidden);
+    emulator.Write(frame);
+    EXPECT_TRUE(ShowsGrid(emulator, grid));
+    EXPECT_FALSE(emulator.cursorVisible);
+    for (const char* sequence : {"\x1b[?25l", "\x0f", "\x1b(B", "\x1b[4l", "\x1b[?6l", "\x1b[r", "\x1b[?7h"}) {
+      EXPECT_NE(question.find(sequence), std::string::npos) << testing::PrintToString(sequence);
+      EXPECT_EQ(frame.find(sequence), std::string::npos) << testing::PrintToString(sequence) << " sent again";
+    }
+    // A terminal that became unknown since (a resize, a resume) gets the resets again.
+    renderer.Invalidate();
+    EXPECT_NE(renderer.Frame(grid, hidden).find("\x1b[?6l"), std::string::npos);
   }
 }
 
