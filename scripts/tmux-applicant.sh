@@ -37,14 +37,17 @@ tmux -f /dev/null new-session -d -s "$session" -x "$columns" -y "$rows" \
 tmux set-option -t "$session" status off >/dev/null
 
 screen() { tmux capture-pane -p -t "$session"; }
-# wait_for STEP TEXT: until the pane shows TEXT (20 s at most); keeps the pane's text.
+# wait_for STEP TEXT: until the pane shows TEXT and stays the same for a tenth of a second (20 s
+# at most); keeps the pane's text.
 wait_for() {
-  local step=$1 text=$2 tries
+  local step=$1 text=$2 tries now before=""
   for ((tries = 0; tries < 200; ++tries)); do
-    if screen | grep -qF -- "$text"; then
-      screen > "$dir/SCREEN-$step.txt"
+    now=$(screen)
+    if grep -qF -- "$text" <<<"$now" && [ "$now" = "$before" ]; then
+      printf '%s\n' "$now" > "$dir/SCREEN-$step.txt"
       return 0
     fi
+    before=$now
     sleep 0.1
   done
   echo "tmux-applicant: no \"$text\" at step $step; the pane shows:" >&2
@@ -69,7 +72,7 @@ full)
   keys Space
   wait_for 3-menu-read "Introduction               Yes          Yes"
   keys Down Enter
-  wait_for 4-personal "Personal Info"
+  wait_for 4-personal "Instructions: Enter your handle or alias."
   answer "Müller" "mueller@example.org" "Österreich" "7" "Ostra and Tomé" "Tolvek" "none" "12-24-2026"
   wait_for 5-personal-done "Are all of the above entries correct (Y/N): "
   answer Y
@@ -96,10 +99,12 @@ break)
   keys Space
   wait_for 3-menu-read "Introduction               Yes          Yes"
   keys Down Enter
-  wait_for 4-personal "Personal Info"
+  wait_for 4-personal "Instructions: Enter your handle or alias."
   typed "Nightjar"
+  # Under wine Ctrl-C comes as a control event, apart from the keys: the name is on the screen first.
+  wait_for 5-typed "Handle/Alias: Nightjar"
   keys C-c
-  wait_for 5-report "Hit any key to return to system"
+  wait_for 6-report "Hit any key to return to system"
   sleep 0.5  # keys typed before the report's pause is over are discarded
   keys x
   ;;
