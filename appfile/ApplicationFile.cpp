@@ -1,31 +1,33 @@
 #include "appfile/ApplicationFile.h"
 
+#include "console/FileBackup.h"
+
 namespace tolvek {
 
-void EmptyApplicationFile(TextConsole& console) {
+void EmptyApplicationFile(FileChannels& files) {
   // Ours first: nothing is done to a file that another program is writing.
-  console.ClaimFile(EmptyingFileName);
+  files.Claim(EmptyingFileName);
   // What it holds is kept in TOLVEK.BAK before it is emptied.
-  console.KeepBackup(EmptyingFileName, BackupFileName);
-  console.OpenForOutput(EmptyingFileName, ApplicationChannel);
-  console.CloseFile(ApplicationChannel);
+  KeepBackup(EmptyingFileName, BackupFileName);
+  files.OpenForOutput(EmptyingFileName, ApplicationChannel);
+  files.CloseFile(ApplicationChannel);
 }
 
 namespace {
 
-void WriteFormBlock(TextConsole& console, const FormBlock& block) {
-  console.OpenForAppend(BlockFileName, ApplicationChannel);
-  if (block.header) console.PrintToFile(ApplicationChannel, *block.header, PrintEnding::NewLine);
-  console.PrintToFile(ApplicationChannel, "", PrintEnding::NewLine);
-  console.PrintToFile(ApplicationChannel, block.sectionTitle, PrintEnding::NewLine);
-  console.PrintToFile(ApplicationChannel, RuleLine, PrintEnding::NewLine);
+void WriteFormBlock(FileChannels& files, const FormBlock& block) {
+  files.OpenForAppend(BlockFileName, ApplicationChannel);
+  if (block.header) files.PrintToFile(ApplicationChannel, *block.header, PrintEnding::NewLine);
+  files.PrintToFile(ApplicationChannel, "", PrintEnding::NewLine);
+  files.PrintToFile(ApplicationChannel, block.sectionTitle, PrintEnding::NewLine);
+  files.PrintToFile(ApplicationChannel, RuleLine, PrintEnding::NewLine);
   for (const BlockEntry& entry : block.entries) {
     // NextZone pads the label to the next print zone, so every answer of a block lines up.
-    console.PrintToFile(ApplicationChannel, entry.label, PrintEnding::NextZone);
-    console.PrintToFile(ApplicationChannel, entry.answer, PrintEnding::NewLine);
+    files.PrintToFile(ApplicationChannel, entry.label, PrintEnding::NextZone);
+    files.PrintToFile(ApplicationChannel, entry.answer, PrintEnding::NewLine);
   }
-  console.PrintToFile(ApplicationChannel, RuleLine, PrintEnding::NewLine);
-  console.CloseFile(ApplicationChannel);
+  files.PrintToFile(ApplicationChannel, RuleLine, PrintEnding::NewLine);
+  files.CloseFile(ApplicationChannel);
 }
 
 }  // namespace
@@ -42,9 +44,9 @@ std::vector<Text> BlockLines(const FormBlock& block) {
   return lines;
 }
 
-void AppendFormBlock(TextConsole& console, const FormBlock& block) {
+void AppendFormBlock(FileChannels& files, const FormBlock& block) {
   try {
-    WriteFormBlock(console, block);
+    WriteFormBlock(files, block);
   } catch (FatalError& error) {
     // The answers must not be lost with the file: they are told after the end.
     error.unsavedLines = BlockLines(block);
@@ -52,10 +54,10 @@ void AppendFormBlock(TextConsole& console, const FormBlock& block) {
   }
 }
 
-void WriteTrailer(TextConsole& console) {
-  console.OpenForAppend(ApplicationFileName, ApplicationChannel);
-  console.PrintToFile(ApplicationChannel, "", PrintEnding::NewLine);
-  console.PrintToFile(ApplicationChannel, ClosingLine, PrintEnding::NewLine);
+void WriteTrailer(FileChannels& files) {
+  files.OpenForAppend(ApplicationFileName, ApplicationChannel);
+  files.PrintToFile(ApplicationChannel, "", PrintEnding::NewLine);
+  files.PrintToFile(ApplicationChannel, ClosingLine, PrintEnding::NewLine);
 }
 
 int ValueColumn(std::size_t labelLength) {

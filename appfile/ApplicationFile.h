@@ -42,19 +42,24 @@ struct FormBlock {
   std::vector<BlockEntry> entries;
 };
 
+// The accesses, on the file channels of either console (the full-screen or the plain one).
 // Cuts the file to no bytes (creating it if missing). A file that another program holds is
 // refused with "Permission denied" before anything is done to it. A file with bytes in it is
 // first copied to TOLVEK.BAK, replacing an older copy; when that copy fails, the program stops
 // with the report and the file keeps its bytes.
-void EmptyApplicationFile(TextConsole& console);
+void EmptyApplicationFile(FileChannels& files);
 // Opens the file for appending, writes the block and closes the file. When that fails, the
 // report's FatalError carries the block's lines (BlockLines), so that they can still be told.
-void AppendFormBlock(TextConsole& console, const FormBlock& block);
+void AppendFormBlock(FileChannels& files, const FormBlock& block);
 // The lines of a block as the file gets them, without their CR LF.
 std::vector<Text> BlockLines(const FormBlock& block);
 // Opens the file for appending and writes the empty line and the closing line. The channel is
 // left open: EndProgram closes it.
-void WriteTrailer(TextConsole& console);
+void WriteTrailer(FileChannels& files);
+
+inline void EmptyApplicationFile(TextConsole& console) { EmptyApplicationFile(console.Files()); }
+inline void AppendFormBlock(TextConsole& console, const FormBlock& block) { AppendFormBlock(console.Files(), block); }
+inline void WriteTrailer(TextConsole& console) { WriteTrailer(console.Files()); }
 
 // The 1-based column of a field line at which the answer starts after a label of this length:
 // the label is followed by 1 to 14 blanks up to the next print-zone start (1, 15, 29, 43, ...).

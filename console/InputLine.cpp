@@ -14,9 +14,6 @@ namespace tolvek {
 
 namespace {
 
-const Text RedoMessage = "Redo from start";
-const Text BreakMessage = "*Break*";
-
 void ShowEditingCursor(TextConsole& console, const LineEditor& editor) {
   console.ShowCursor(editor.InsertMode() ? CursorShape::Block : CursorShape::Underline);
 }

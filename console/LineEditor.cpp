@@ -6,7 +6,6 @@ namespace tolvek {
 
 namespace {
 
-constexpr std::size_t TabStop = 8;
 
 bool InRange(std::uint8_t code, int low, int high) { return code >= low && code <= high; }
 
@@ -173,6 +172,22 @@ std::optional<Text> LineValue(const Text& line) {
   std::size_t end = line.size();
   while (end > start && blank(line[end - 1])) --end;
   return line.substr(start, end - start);
+}
+
+Text LineAsTyped(const Text& typed, int& leftOut) {
+  Text line;
+  for (const char c : typed) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code >= KeyCode::Blank) {
+      line.push_back(c);
+    } else if (code == KeyCode::Tab) {
+      do line.push_back(' ');
+      while (line.size() % TabStop != 0);
+    } else {
+      ++leftOut;
+    }
+  }
+  return line;
 }
 
 }  // namespace tolvek

@@ -16,6 +16,10 @@ namespace tolvek {
 
 // Longest line that can be typed.
 inline constexpr std::size_t MaxLineLength = 255;
+// A Tab enters blanks up to the next position in the line that is a multiple of this.
+inline constexpr std::size_t TabStop = 8;
+// Shown below a line whose value cannot be taken, before the line is asked for again.
+inline const Text RedoMessage = "Redo from start";
 
 // What a key did to the line.
 enum class KeyOutcome {
@@ -61,5 +65,11 @@ class LineEditor {
 // double quote (or the end) as it stands; an unquoted one up to a comma, trailing blanks removed.
 // Empty when something other than blanks follows the value: the line is to be typed again.
 std::optional<Text> LineValue(const Text& line);
+
+// A line typed whole, with the terminal's own line editing (the plain mode): its characters as
+// typed, each Tab as the blanks up to the next stop, as the editor enters them. Any other control
+// code is left out, as the editor refuses it, and counted in leftOut. The length is not limited
+// here: the caller refuses a line longer than MaxLineLength.
+Text LineAsTyped(const Text& typed, int& leftOut);
 
 }  // namespace tolvek

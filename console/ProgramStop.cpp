@@ -29,6 +29,41 @@ Text FormatAddress(std::uint32_t address) {
   return buffer;
 }
 
+RunOutcome RunToItsEnd(const std::function<void()>& body, const std::function<bool(const FatalError&)>& showReport,
+                       const std::function<bool()>& finishBreak) {
+  RunOutcome outcome;
+  RunEnding& ending = outcome.ending;
+  try {
+    body();
+  } catch (const ProgramEnd& end) {
+    outcome.status = end.exitCode;
+  } catch (const FatalError& error) {
+    // A failed run must not look like success to whoever started the program.
+    outcome.status = 1;
+    ending = {RunEnding::Kind::Report, FatalCause(error), error.unsavedLines};
+    if (!showReport(error)) outcome.status = InterruptedExitStatus;
+  } catch (const BreakStop&) {
+    ending.kind = RunEnding::Kind::Break;
+    if (!finishBreak()) {
+      outcome.status = InterruptedExitStatus;
+      ending.kind = RunEnding::Kind::Interrupted;
+    }
+  } catch (const Interrupted&) {
+    outcome.status = InterruptedExitStatus;
+    ending.kind = RunEnding::Kind::Interrupted;
+  } catch (const TerminalGone&) {
+    // Ends at once: no key can be waited for. The run never reached Quit, so whoever started
+    // it (a script feeding the keys, say) learns that the application is not complete.
+    outcome.status = 1;
+    ending.kind = RunEnding::Kind::InputEnded;
+  }
+  return outcome;
+}
+
+Text FatalReportText(const FatalError& error) {
+  return error.message + " in module TOLVEK   at address " + FormatAddress(error.address);
+}
+
 void RaiseFatal(const Text& message, const std::source_location& where) {
   throw FatalError{message, CallSiteAddress(where)};
 }

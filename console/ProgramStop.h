@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <source_location>
 #include <string>
 #include <vector>
@@ -55,11 +56,31 @@ struct RunEnding {
 struct Interrupted {};
 inline constexpr int InterruptedExitStatus = 130;
 
+// How a run finished: its exit status and its ending.
+struct RunOutcome {
+  int status = 0;
+  RunEnding ending;
+};
+
+// Runs the program's body and turns the stop that ended it into the run's outcome, the same for
+// both consoles: Quit (or a body that returns) is 0, a report 1, a break 0, the end of the input
+// 1, an interruption 130. showReport shows the report and waits for the applicant; finishBreak
+// does the break's wait; each returns false when an interruption came while it waited.
+RunOutcome RunToItsEnd(const std::function<void()>& body, const std::function<bool(const FatalError&)>& showReport,
+                       const std::function<bool()>& finishBreak);
+
 // A fixed identification of a call site (file and line), used as the report's address.
 std::uint32_t CallSiteAddress(const std::source_location& where);
 
 // Formats an address as two groups of four upper-case hexadecimal digits joined by ':'.
 Text FormatAddress(std::uint32_t address);
+
+// The report's line: the failure's message, the module and the address.
+Text FatalReportText(const FatalError& error);
+// Written where a break stopped the typing.
+inline const Text BreakMessage = "*Break*";
+// The report's last line, before its wait.
+inline const Text ReportWaitMessage = "Hit any key to return to system";
 
 [[noreturn]] void RaiseFatal(const Text& message, const std::source_location& where);
 // The same for a failing file: name is taken from the current directory into a full path.

@@ -90,8 +90,9 @@ void TextConsole::PlaceHiddenCursor() {
 
 void TextConsole::Bell() { device_.Bell(); }
 
-Text TextConsole::TodayText() const {
-  const std::tm date = today_();
+Text TextConsole::TodayText() const { return DateText(today_()); }
+
+Text DateText(const std::tm& date) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", date.tm_mon + 1, date.tm_mday, date.tm_year + 1900);
   return buffer;
@@ -120,8 +121,7 @@ void TextConsole::EndProgram(const std::source_location& where) {
 
 void TextConsole::ShowFatalReport(const FatalError& error) {
   grid_.LineEnd();
-  grid_.Print(error.message + " in module TOLVEK   at address " + FormatAddress(error.address), PrintEnding::Stay,
-              false);
+  grid_.Print(FatalReportText(error), PrintEnding::Stay, false);
   grid_.LineEnd();
 }
 
@@ -129,7 +129,7 @@ bool TextConsole::FinishReport() {
   if (!device_.Interactive()) return true;
   try {
     grid_.LineEnd();
-    grid_.Print("Hit any key to return to system", PrintEnding::Stay, false);
+    grid_.Print(ReportWaitMessage, PrintEnding::Stay, false);
     Present();
     device_.Pause(250);
     DiscardWaitingKeys();
@@ -149,34 +149,17 @@ bool TextConsole::FinishReport() {
 }
 
 int TextConsole::Run(const std::function<void()>& program) {
-  int status = 0;
-  ending_ = {};
-  try {
-    program();
-    files_.CloseAll();
-  } catch (const ProgramEnd& end) {
-    status = end.exitCode;
-  } catch (const FatalError& error) {
-    // A failed run must not look like success to whoever started the program.
-    status = 1;
-    ending_ = {RunEnding::Kind::Report, FatalCause(error), error.unsavedLines};
-    ShowFatalReport(error);
-    if (!FinishReport()) status = InterruptedExitStatus;
-  } catch (const BreakStop&) {
-    ending_.kind = RunEnding::Kind::Break;
-    if (!FinishReport()) {
-      status = InterruptedExitStatus;
-      ending_.kind = RunEnding::Kind::Interrupted;
-    }
-  } catch (const Interrupted&) {
-    status = InterruptedExitStatus;
-    ending_.kind = RunEnding::Kind::Interrupted;
-  } catch (const TerminalGone&) {
-    // Ends at once: no key can be waited for. The run never reached Quit, so whoever started
-    // it (a script feeding the keys, say) learns that the application is not complete.
-    status = 1;
-    ending_.kind = RunEnding::Kind::InputEnded;
-  }
+  const RunOutcome outcome = RunToItsEnd(
+      [&] {
+        program();
+        files_.CloseAll();
+      },
+      [this](const FatalError& error) {
+        ShowFatalReport(error);
+        return FinishReport();
+      },
+      [this] { return FinishReport(); });
+  ending_ = outcome.ending;
   files_.CloseAllQuietly();
   HideCursor();
   CursorView last = CursorAtGrid();
@@ -187,7 +170,7 @@ int TextConsole::Run(const std::function<void()>& program) {
   }
   device_.Close(grid_, last);
   files_.ReleaseLocks();
-  return status;
+  return outcome.status;
 }
 
 }  // namespace tolvek

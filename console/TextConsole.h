@@ -22,6 +22,8 @@ namespace tolvek {
 // Today's local date; replaced in tests.
 using DateSource = std::function<std::tm()>;
 std::tm LocalDateNow();
+// A date as TodayText gives it: MM-DD-YYYY.
+Text DateText(const std::tm& date);
 
 class TextConsole {
  public:

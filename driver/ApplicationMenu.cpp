@@ -53,24 +53,20 @@ void Put(TextConsole& console, int row, int column, int colour, const Text& text
 }
 
 void DrawColumns(TextConsole& console, const std::array<CompletionFlag, FlaggedItemCount>& completionFlags) {
-  Put(console, HeadingRow, AvailableHeadingColumn, HeadingColour, "Available Applications");
+  Put(console, HeadingRow, AvailableHeadingColumn, HeadingColour, ApplicationsHeading);
   Put(console, InstructionRow, InstructionColumn, InstructionColour,
       "Make your selection(s): [Arrows Up/Down] \xFE Required Forms must be completed.");
-  Put(console, HeadingRow, RequiredHeadingColumn, HeadingColour, "Required");
-  Put(console, HeadingRow, CompletedHeadingColumn, HeadingColour, "Completed");
+  Put(console, HeadingRow, RequiredHeadingColumn, HeadingColour, RequiredHeading);
+  Put(console, HeadingRow, CompletedHeadingColumn, HeadingColour, CompletedHeading);
   console.SetColour(ColumnColour);
   for (int item = 1; item <= FlaggedItemCount; ++item) {
     console.Locate(ItemRow(item), CompletedColumn);
     console.PrintText(completionFlags[static_cast<std::size_t>(item - 1)], PrintEnding::NewLine);
   }
-  // Introduction and Personal Info are required, every other item up to Other Skill is not.
-  for (int item = IntroductionItem; item <= PersonalInfoItem; ++item) {
-    console.Locate(ItemRow(item), RequiredYesColumn);
-    console.PrintText("Yes", PrintEnding::NewLine);
-  }
-  for (int item = SiteOpItem; item <= OtherSkillItem; ++item) {
-    console.Locate(ItemRow(item), RequiredNoColumn);
-    console.PrintText("No", PrintEnding::NewLine);
+  for (int item = IntroductionItem; item <= OtherSkillItem; ++item) {
+    const Text entry = RequiredEntry(item);
+    console.Locate(ItemRow(item), entry == "Yes" ? RequiredYesColumn : RequiredNoColumn);
+    console.PrintText(entry, PrintEnding::NewLine);
   }
 }
 
@@ -93,12 +89,21 @@ const MenuMessage* MessageOf(MessageCode code) {
 
 }  // namespace
 
+Text RequiredEntry(int item) {
+  if (item == IntroductionItem || item == PersonalInfoItem) return "Yes";
+  return item >= SiteOpItem && item <= OtherSkillItem ? "No" : "";
+}
+
+const MenuMessage* TakeMenuMessage(MessageCode& messageCode) {
+  const MenuMessage* message = MessageOf(messageCode);
+  if (message != nullptr) messageCode = MessageCode::None;
+  return message;
+}
+
 void ApplicationMenu(TextConsole& console, int& menuChoice,
                      const std::array<CompletionFlag, FlaggedItemCount>& completionFlags, MessageCode& messageCode) {
-  if (const MenuMessage* message = MessageOf(messageCode)) {
+  if (const MenuMessage* message = TakeMenuMessage(messageCode))
     Put(console, MessageRow, message->column, MessageColour, message->text);
-    messageCode = MessageCode::None;
-  }
   DrawColumns(console, completionFlags);
   if (menuChoice == 0) menuChoice = IntroductionItem;
   for (;;) {

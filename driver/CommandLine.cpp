@@ -16,12 +16,15 @@ struct Option {
   std::string_view shortName;
   CommandLine::Action action;
   std::string_view description;
+  bool plain = false;  // the plain mode
 };
 
 // Every argument the program takes, in the order the usage lists them.
 constexpr std::array Options = {
     Option{"--help", "-h", CommandLine::Action::Help, "show this text and exit"},
     Option{"--version", "-V", CommandLine::Action::Version, "show the version and exit"},
+    Option{"--plain", "", CommandLine::Action::Run, "the same questions in plain lines, one at a time, for\n"
+           "screen readers and dumb terminals (as with TERM=dumb)", true},
 };
 
 // Which action wins when several arguments are given: the lower, the stronger.
@@ -41,13 +44,14 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
   CommandLine result;
   for (std::string_view argument : arguments) {
     const auto option = std::find_if(Options.begin(), Options.end(), [&](const Option& o) {
-      return argument == o.longName || argument == o.shortName;
+      return argument == o.longName || (!o.shortName.empty() && argument == o.shortName);
     });
     if (option == Options.end()) {
       if (result.action != CommandLine::Action::Refuse) result.refused = std::string(argument);
       result.action = CommandLine::Action::Refuse;
-    } else if (Rank(option->action) < Rank(result.action)) {
-      result.action = option->action;
+    } else {
+      if (Rank(option->action) < Rank(result.action)) result.action = option->action;
+      if (option->plain) result.plain = true;
     }
   }
   return result;
@@ -73,11 +77,17 @@ std::string UsageText() {
       "it again. Quit on the menu ends the run; Ctrl-C while typing breaks it\n"
       "off (a key then leaves).\n"
       "\n"
+
       "Options:\n";
   for (const Option& option : Options) {
-    std::string names = "  " + std::string(option.shortName) + ", " + std::string(option.longName);
+    const std::string shortName = option.shortName.empty() ? "   " : std::string(option.shortName) + ",";
+    std::string names = "  " + shortName + " " + std::string(option.longName);
     names.resize(std::max<std::size_t>(names.size() + 2, 20), ' ');
-    text += names + std::string(option.description) + "\n";
+    // A description of two lines goes on under itself.
+    std::string description(option.description);
+    for (std::size_t at = description.find('\n'); at != std::string::npos; at = description.find('\n', at + 1))
+      description.insert(at + 1, names.size(), ' ');
+    text += names + description + "\n";
   }
   text +=
       "\n"

@@ -18,6 +18,7 @@ struct CommandLine {
   };
   Action action = Action::Run;
   std::string refused;  // Refuse: the first argument that was not understood
+  bool plain = false;   // --plain: Run in lines, for screen readers and dumb terminals
 };
 
 // The arguments after the program's name. One unknown argument refuses the whole line, whatever

@@ -1,5 +1,7 @@
 #include "driver/Driver.h"
 
+#include <cstdlib>
+
 #include "appfile/ApplicationFile.h"
 #include "console/ScreenFrame.h"
 #include "driver/ApplicationMenu.h"
@@ -8,41 +10,83 @@
 
 namespace tolvek {
 
-void DispatchMenuItem(TextConsole& console, ProgramState& state, int item) {
+const std::array<Text, 3> ExitText = {
+    "Thank for for your interest in Tolvek!  Now rename TOLVEK.APP to your",
+    "handle.app and send it to one of the seniors in #TOLVEK97 \xFE Marlquin",
+    "",
+};
+
+namespace {
+
+// The full-screen program: every screen starts from the frame.
+class ScreenFrontEnd : public FrontEnd {
+ public:
+  explicit ScreenFrontEnd(TextConsole& console) : console_(console) {}
+
+  void Menu(ProgramState& state) override {
+    ClearAndFrame(console_);
+    ApplicationMenu(console_, state.menuChoice, state.completionFlags, state.messageCode);
+  }
+  void Introduction(CompletionFlag& introductionFlag) override { IntroductionScreen(console_, introductionFlag); }
+  void Form(const FormDefinition& definition, CompletionFlag& ownFlag, const CompletionFlag& personalFlag,
+            MessageCode& messageCode) override {
+    RunForm(console_, definition, ownFlag, personalFlag, messageCode);
+  }
+  void ShowExitText() override {
+    console_.ClearScreen();
+    console_.SetColour(7);
+    for (const Text& line : ExitText) console_.PrintText(line, PrintEnding::NewLine);
+  }
+  FileChannels& Files() override { return console_.Files(); }
+  void EndProgram() override { console_.EndProgram(); }
+
+ private:
+  TextConsole& console_;
+};
+
+}  // namespace
+
+void DispatchMenuItem(FrontEnd& frontEnd, ProgramState& state, int item) {
   switch (item) {
     case IntroductionItem:
-      IntroductionScreen(console, state.Flag(IntroductionItem));
+      frontEnd.Introduction(state.Flag(IntroductionItem));
       break;
     case PersonalInfoItem:
       // Its gate waits for the introduction: the introduction's flag goes where the other forms
       // get Personal Info's.
-      RunForm(console, FormForMenuItem(item), state.Flag(item), state.Flag(IntroductionItem), state.messageCode);
+      frontEnd.Form(FormForMenuItem(item), state.Flag(item), state.Flag(IntroductionItem), state.messageCode);
       break;
     case OtherSkillItem:
       OtherSkillPlaceholder(state.Flag(item), state.Flag(PersonalInfoItem), state.messageCode);
       break;
     default:
       if (item >= SiteOpItem && item <= WebMastersItem)
-        RunForm(console, FormForMenuItem(item), state.Flag(item), state.Flag(PersonalInfoItem), state.messageCode);
+        frontEnd.Form(FormForMenuItem(item), state.Flag(item), state.Flag(PersonalInfoItem), state.messageCode);
       break;
   }
 }
 
-void RunApplication(TextConsole& console) {
+void DispatchMenuItem(TextConsole& console, ProgramState& state, int item) {
+  ScreenFrontEnd frontEnd(console);
+  DispatchMenuItem(frontEnd, state, item);
+}
+
+void RunApplication(FrontEnd& frontEnd) {
   ProgramState state;
   for (;;) {
-    ClearAndFrame(console);
-    ApplicationMenu(console, state.menuChoice, state.completionFlags, state.messageCode);
+    frontEnd.Menu(state);
     if (state.menuChoice == QuitItem) break;
-    DispatchMenuItem(console, state, state.menuChoice);
+    DispatchMenuItem(frontEnd, state, state.menuChoice);
   }
-  console.ClearScreen();
-  console.SetColour(7);
-  console.PrintText("Thank for for your interest in Tolvek!  Now rename TOLVEK.APP to your", PrintEnding::NewLine);
-  console.PrintText("handle.app and send it to one of the seniors in #TOLVEK97 \xFE Marlquin", PrintEnding::NewLine);
-  console.PrintText("", PrintEnding::NewLine);
-  WriteTrailer(console);
-  console.EndProgram();
+  frontEnd.ShowExitText();
+  WriteTrailer(frontEnd.Files());
+  frontEnd.EndProgram();
+  std::abort();  // not reached: EndProgram ends the program
+}
+
+void RunApplication(TextConsole& console) {
+  ScreenFrontEnd frontEnd(console);
+  RunApplication(frontEnd);
 }
 
 }  // namespace tolvek

@@ -5,18 +5,8 @@
 #include "console/ScreenFrame.h"
 
 namespace tolvek {
-namespace {
 
-// One placed text; a colour of -1 keeps the colour set last.
-struct Line {
-  int row;
-  int column;
-  int foreground;
-  int background;  // -1: foreground only
-  Text text;
-};
-
-const std::array<Line, 15> IntroductionLines = {{
+const std::array<IntroductionLine, 14> IntroductionLines = {{
     {4, 32, 11, -1, " Introduction "},
     {6, 4, 3, 0, "Welcome to Tolvek.  Tolvek is a very well organized and well-managed Utils"},
     {7, 4, -1, -1, "Release Group and contains only experienced, dedicated, and respected"},
@@ -31,23 +21,29 @@ const std::array<Line, 15> IntroductionLines = {{
     {18, 4, -1, -1, "or resource to offer, fill out the other applications accordingly. After"},
     {19, 4, -1, -1, "you have filled out the necessary forms, rename tolvek.app to match"},
     {20, 4, -1, -1, "your handle (ex: ren Tolvek.app Marlquin.app) Thank you for applying!"},
-    {22, 3, 5, -1, "Press any key to continue: "},
 }};
+
+const IntroductionLine IntroductionPrompt = {22, 3, 5, -1, "Press any key to continue: "};
+
+namespace {
+
+void Show(TextConsole& console, const IntroductionLine& line) {
+  if (line.foreground >= 0) {
+    if (line.background >= 0)
+      console.SetColour(line.foreground, line.background);
+    else
+      console.SetColour(line.foreground);
+  }
+  console.Locate(line.row, line.column);
+  console.PrintText(line.text, PrintEnding::NewLine);
+}
 
 }  // namespace
 
 void IntroductionScreen(TextConsole& console, CompletionFlag& introductionFlag) {
   ClearAndFrame(console);
-  for (const Line& line : IntroductionLines) {
-    if (line.foreground >= 0) {
-      if (line.background >= 0)
-        console.SetColour(line.foreground, line.background);
-      else
-        console.SetColour(line.foreground);
-    }
-    console.Locate(line.row, line.column);
-    console.PrintText(line.text, PrintEnding::NewLine);
-  }
+  for (const IntroductionLine& line : IntroductionLines) Show(console, line);
+  Show(console, IntroductionPrompt);
   console.WaitKey();
   introductionFlag = FlagYes;
 }

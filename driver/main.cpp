@@ -1,5 +1,6 @@
-// tolvek: the application generator. Runs on the terminal it is started in; its few arguments
-// (driver/CommandLine.h) answer without starting the screens.
+// tolvek: the application generator. Runs on the terminal it is started in: on the full screen,
+// or in plain mode (lines only, for screen readers and dumb terminals) with --plain or TERM=dumb.
+// Its other arguments (driver/CommandLine.h) answer without starting the screens.
 #include <unistd.h>
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -10,16 +11,21 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "terminal/AfterWords.h"
 #ifdef _WIN32
 #include "terminal/WindowsConsole.h"
 #else
+#include "terminal/LineTerminal.h"
 #include "terminal/PosixTerminal.h"
+#include "console/LineConsole.h"
 #endif
 #include "console/TextConsole.h"
 #include "driver/CommandLine.h"
 #include "driver/Driver.h"
+#include "driver/PlainScreens.h"
 
 namespace {
 
@@ -51,6 +57,46 @@ bool OutputLeavesTheTerminal() { return tolvek::WindowsConsole::OutputLeavesTheC
 bool OutputLeavesTheTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) != 1; }
 #endif
 
+#ifndef _WIN32
+// A terminal that takes no escape sequences (an editor's shell buffer, a serial console).
+bool DumbTerminal() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+#endif
+
+// The terminal is back: what went wrong, in plain words below the last screen. A standard
+// error that has gone away must not turn the ending into a SIGPIPE.
+void TellAfterWords(const std::string& words) {
+  if (words.empty()) return;
+#ifndef _WIN32
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  Write(stderr, words);
+  std::fflush(stderr);
+}
+
+#ifndef _WIN32
+// The program in lines, on the terminal in its own line mode.
+int RunPlain() {
+  int status = 0;
+  int signal = 0;
+  std::string words;
+  {
+    tolvek::LineTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    tolvek::LineConsole console(terminal);
+    status = console.Run([&console] { tolvek::RunPlainApplication(console); });
+    signal = terminal.StopSignal();
+    words = tolvek::AfterWords(console.Ending(), signal, terminal.ShowsUtf8());
+    // Ended in the background: the terminal is the shell's; only a redirected stderr hears it.
+    if (terminal.EndedInBackground() && isatty(STDERR_FILENO) == 1) words.clear();
+  }
+  TellAfterWords(words);
+  if (signal != 0) tolvek::LineTerminal::ExitBySignal(signal);
+  return status;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -72,6 +118,11 @@ int main(int argc, char* argv[]) {
   }
 
 #ifdef _WIN32
+  // The plain mode's line device is a POSIX terminal's; the console always shows the screens.
+  if (commandLine.plain) {
+    Write(stderr, "tolvek: --plain is not available in the Windows build\n");
+    return tolvek::UsageExitStatus;
+  }
   int status = 0;
   std::string words;
   {
@@ -80,16 +131,13 @@ int main(int argc, char* argv[]) {
     status = console.Run([&console] { tolvek::RunApplication(console); });
     words = tolvek::AfterWords(console.Ending(), 0, terminal.ShowsUtf8());
   }
-  // The console is back: what went wrong, in plain words below the last screen.
-  if (!words.empty()) {
-    Write(stderr, words);
-    std::fflush(stderr);
-  }
+  TellAfterWords(words);
   return status;
 #else
   // The locale's character set decides how the screen is drawn: UTF-8 glyphs, or ASCII
   // stand-ins. Nothing else here depends on the locale, so only LC_CTYPE is loaded.
   std::setlocale(LC_CTYPE, "");
+  if (commandLine.plain || DumbTerminal()) return RunPlain();
   int status = 0;
   int signal = 0;
   std::string words;
@@ -102,13 +150,7 @@ int main(int argc, char* argv[]) {
     // Ended in the background: the terminal is the shell's; only a redirected stderr hears it.
     if (terminal.EndedInBackground() && isatty(STDERR_FILENO) == 1) words.clear();
   }
-  // The terminal is back: what went wrong, in plain words below the last screen. A standard
-  // error that has gone away must not turn the ending into a SIGPIPE.
-  if (!words.empty()) {
-    std::signal(SIGPIPE, SIG_IGN);
-    Write(stderr, words);
-    std::fflush(stderr);
-  }
+  TellAfterWords(words);
   // Ended by SIGTERM, SIGHUP, ...: the channels are closed and the terminal is back; now end as
   // that signal would have, so the shell sees 128 + its number.
   if (signal != 0) tolvek::PosixTerminal::ExitBySignal(signal);

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "appfile/ApplicationFile.h"
 #include "console/ScreenFrame.h"
+#include "forms/FormRules.h"
 
 namespace tolvek {
 namespace {
@@ -31,36 +31,6 @@ void PrintAt(TextConsole& console, int row, int column, const Text& text) {
   console.PrintText(text, PrintEnding::NewLine);
 }
 
-// Decides whether the form may open; on a refusal sets messageCode and returns false. The
-// personal form also empties the application file when it opens. For the personal form
-// personalFlag is the introduction's flag (see RunForm).
-bool GateOpens(TextConsole& console, const FormDefinition& definition, const CompletionFlag& ownFlag,
-               const CompletionFlag& personalFlag, MessageCode& messageCode) {
-  if (definition.gate == GateKind::PersonalForm) {
-    const CompletionFlag& introductionFlag = personalFlag;
-    if (TextConsole::TextEquals(introductionFlag, FlagNo)) {
-      messageCode = MessageCode::IntroductionNotRead;
-      return false;
-    }
-    messageCode = MessageCode::None;
-    if (TextConsole::TextEquals(ownFlag, FlagYes)) {
-      messageCode = MessageCode::FormAlreadyCompleted;
-      return false;
-    }
-    EmptyApplicationFile(console);
-    return true;
-  }
-  if (TextConsole::TextEquals(personalFlag, FlagNo)) {
-    messageCode = MessageCode::PersonalInfoNotCompleted;
-    return false;
-  }
-  if (TextConsole::TextEquals(ownFlag, FlagYes)) {
-    messageCode = MessageCode::FormAlreadyCompleted;
-    return false;
-  }
-  return true;
-}
-
 // Title, underline and labels; printed again over the screen on every pass.
 void DrawForm(TextConsole& console, const FormDefinition& definition) {
   console.SetColour(TitleColour);
@@ -71,8 +41,7 @@ void DrawForm(TextConsole& console, const FormDefinition& definition) {
   for (const FormLabel& label : definition.labels) PrintAt(console, label.row, definition.labelColumn, label.text);
   if (const auto& date = definition.dateLabel) {
     // Read again on every pass, so the label shows the date of that moment.
-    const Text text = TextConsole::Concatenate(TextConsole::Concatenate(date->before, console.TodayText()), date->after);
-    PrintAt(console, date->row, date->column, text);
+    PrintAt(console, date->row, date->column, DateLabelText(*date, console.TodayText()));
   }
 }
 
@@ -83,21 +52,13 @@ Text ReadAnswer(TextConsole& console, const FormDefinition& definition, const Fo
   PrintAt(console, InstructionRow, InstructionColumn, field.instruction);
   console.SetColour(AnswerColour);
   console.Locate(field.row, definition.inputColumn);
-  Text answer = console.InputLine("");
+  const Text answer = console.InputLine("");
   if (!answer.empty()) return answer;
-  switch (field.fallback.kind) {
-    case FieldDefault::Kind::None:
-      return answer;
-    case FieldDefault::Kind::Fixed:
-      answer = field.fallback.text;
-      break;
-    case FieldDefault::Kind::Today:
-      answer = console.TodayText();
-      break;
-  }
+  const std::optional<Text> fallback = DefaultAnswer(field, [&console] { return console.TodayText(); });
+  if (!fallback) return answer;
   console.SetColour(AnswerColour);
-  PrintAt(console, field.row, definition.inputColumn, answer);
-  return answer;
+  PrintAt(console, field.row, definition.inputColumn, *fallback);
+  return *fallback;
 }
 
 // One pass of the entry cycle: the form drawn, every field read in order, row 22 blanked.
@@ -117,31 +78,20 @@ bool EntriesConfirmed(TextConsole& console) {
   for (;;) {
     console.SetColour(PromptColour);
     console.Locate(InstructionRow, InstructionColumn);
-    const Text reply = TextConsole::UpperCase(console.InputLine(ConfirmationPrompt));
-    if (TextConsole::TextEquals(reply, "Y")) return true;
-    if (TextConsole::TextEquals(reply, "N")) return false;
+    if (const std::optional<bool> confirmed = ConfirmationReply(console.InputLine(ConfirmationPrompt))) return *confirmed;
   }
-}
-
-FormBlock BlockOf(const FormDefinition& definition, const std::vector<Text>& answers) {
-  FormBlock block{definition.header, definition.sectionTitle, {}};
-  block.entries.reserve(definition.blockLines.size());
-  for (const BlockLine& line : definition.blockLines)
-    block.entries.push_back({line.label, answers.at(static_cast<std::size_t>(line.field - 1))});
-  return block;
 }
 
 }  // namespace
 
 void RunForm(TextConsole& console, const FormDefinition& definition, CompletionFlag& ownFlag,
              const CompletionFlag& personalFlag, MessageCode& messageCode) {
-  if (!GateOpens(console, definition, ownFlag, personalFlag, messageCode)) return;
+  if (!GateOpens(console.Files(), definition, ownFlag, personalFlag, messageCode)) return;
   ClearAndFrame(console);
   std::vector<Text> answers;
   do answers = EnterFields(console, definition);
   while (!EntriesConfirmed(console));
-  ownFlag = FlagYes;
-  AppendFormBlock(console, BlockOf(definition, answers));
+  AcceptForm(console.Files(), definition, answers, ownFlag);
 }
 
 }  // namespace tolvek

@@ -1,4 +1,5 @@
-// Fuzzes the line editor and InputLine with random key sequences.
+// Fuzzes the line editor and InputLine with random key sequences, and the plain console's
+// InputLine with the same bytes as whole typed lines.
 //
 // Input layout: byte 0 the start row, byte 1 the start column, byte 2 the prompt length, byte 3
 // the colours; every further byte is a key (see KeysFrom). The keys are applied twice: to a bare
@@ -8,7 +9,10 @@
 // the editing cursor never leaves it; the value of a line is never longer than the line; the
 // grid cursor always stands inside the grid (rows 1 to 25, columns 1 to 81); the text cursor is
 // visible whenever a frame is shown during editing; every value InputLine returns is at most
-// 255 bytes; the run ends with the cursor given back below the lowest row holding something.
+// 255 bytes; the run ends with the cursor given back below the lowest row holding something. The
+// plain console's InputLine takes the bytes after the first four as lines (split at LF): every
+// value it returns is at most 255 bytes and holds no control code, and each typed line is read
+// once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "console/LineConsole.h"
 #include "console/LineEditor.h"
 #include "console/PcKeys.h"
 #include "console/TextConsole.h"
@@ -127,6 +132,50 @@ void FuzzInputLine(int row, int column, const Text& prompt, int colours, const s
   });
 }
 
+// Lines typed whole, one per read; their end ends the input.
+class LinesDevice : public tolvek::LineDevice {
+ public:
+  explicit LinesDevice(std::deque<Text> lines) : lines_(std::move(lines)) {}
+  void Write(const Text&) override {}
+  std::optional<Text> ReadLine() override {
+    if (lines_.empty()) throw tolvek::TerminalGone{};
+    Text line = std::move(lines_.front());
+    lines_.pop_front();
+    ++read;
+    return line;
+  }
+  void DiscardTypedAhead() override {}
+  void Bell() override {}
+  bool Interactive() const override { return false; }
+  bool ShowsTypedLines() const override { return false; }
+  void Close() override {}
+  std::size_t read = 0;
+
+ private:
+  std::deque<Text> lines_;
+};
+
+void FuzzPlainInputLine(const std::uint8_t* data, std::size_t size) {
+  std::deque<Text> lines(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(static_cast<char>(data[i]));
+  }
+  const std::size_t typed = lines.size();
+  LinesDevice device(std::move(lines));
+  tolvek::LineConsole console(device);
+  console.Run([&] {
+    for (;;) {
+      const Text value = console.InputLine("p");
+      Check(value.size() <= tolvek::MaxLineLength, "plain value at most 255 bytes");
+      for (const char c : value) Check(static_cast<std::uint8_t>(c) >= 32, "no control code in a plain value");
+    }
+  });
+  Check(device.read == typed, "every typed line read once");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -138,5 +187,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<Text> keys = KeysFrom(data + 4, size - 4);
   FuzzEditor(keys);
   FuzzInputLine(row, column, prompt, colours, keys);
+  FuzzPlainInputLine(data + 4, size - 4);
   return 0;
 }

@@ -15,6 +15,7 @@ target_link_libraries(tolvek_e2e_session PUBLIC PkgConfig::VTERM GTest::gtest)
 tolvek_test(e2e_tests E2E
   SOURCES e2e/MenuE2eTest.cpp e2e/IntroductionE2eTest.cpp e2e/FormsE2eTest.cpp
     e2e/ExitPathsE2eTest.cpp e2e/CommandLineE2eTest.cpp e2e/EndingsE2eTest.cpp e2e/FilesAndDescriptorsE2eTest.cpp
+    e2e/PlainModeE2eTest.cpp
   LIBS tolvek_e2e_session)
 
 # Pictures of the real screens for the documentation (scripts/screenshots.sh runs it).

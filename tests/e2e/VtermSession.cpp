@@ -231,7 +231,12 @@ void VtermSession::Start(const std::vector<std::string>& argvIn) {
   std::vector<std::string> args = argvIn.empty() ? std::vector<std::string>{TOLVEK_BINARY} : argvIn;
   std::vector<std::string> envStrings = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "TERM=xterm-256color",
                                          "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + dir_.string()};
-  envStrings.insert(envStrings.end(), options_.environment.begin(), options_.environment.end());
+  // An entry of the options replaces the default of the same name (TERM=dumb, say).
+  for (const std::string& entry : options_.environment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(envStrings, [&](const std::string& e) { return e.starts_with(name); });
+    envStrings.push_back(entry);
+  }
   std::vector<char*> argv, env;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -71,7 +71,8 @@ struct SessionOptions {
   // When set, the program's standard input is a pipe fed with these bytes and then closed;
   // standard output and error stay on the terminal.
   std::optional<std::string> pipedInput;
-  // Extra environment entries, NAME=value.
+  // Extra environment entries, NAME=value; one replaces the default of its name (LANG, LC_ALL,
+  // TERM, PATH, HOME).
   std::vector<std::string> environment;
   // A limit on the size of the files the program writes (as by ulimit -f), in bytes. As under a
   // shell, SIGXFSZ keeps its default action (to end the process) unless the program ignores it.

@@ -42,6 +42,27 @@ TEST(CommandLine, EachArgumentAndTheirMixes) {
   }
 }
 
+// --plain runs the program in lines; it mixes with the others as Run does.
+TEST(CommandLine, PlainRunsInLinesAndGivesWayToTheAnswers) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    Action action;
+    bool plain;
+  } cases[] = {
+      {{"--plain"}, Action::Run, true},       {{"--plain", "--plain"}, Action::Run, true},
+      {{}, Action::Run, false},               {{"--plain", "--help"}, Action::Help, true},
+      {{"-V", "--plain"}, Action::Version, true}, {{"--plain", "-p"}, Action::Refuse, true},
+      {{"--PLAIN"}, Action::Refuse, false},
+  };
+  for (const auto& c : cases) {
+    const CommandLine parsed = ParseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.action, c.action) << c.arguments.size();
+    EXPECT_EQ(parsed.plain, c.plain) << c.arguments.size();
+  }
+  EXPECT_NE(UsageText().find("      --plain   "), std::string::npos) << "in the option column\n" << UsageText();
+  EXPECT_NE(UsageText().find("TERM=dumb"), std::string::npos);
+}
+
 TEST(CommandLine, ArgvSkipsTheProgramName) {
   const char* argv[] = {"--help", "--version", nullptr};
   EXPECT_EQ(ParseCommandLine(1, argv).action, Action::Run);
