@@ -233,7 +233,7 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
 #if !defined(_WIN32)
   // Looked at before opening, since opening a FIFO could wait for ever.
   if (struct stat named {}; ::stat(path.c_str(), &named) == 0 && !WritableAsFile(named.st_mode))
-    RaiseFatal("Path/File access error", where);
+    RaiseFileFatal("Path/File access error", path, 0, where);
   // Non-blocking, so that nothing put there since can make the open wait; the file is emptied
   // only once it is known to be ours (below), never by the open itself. A terminal named so
   // never becomes the controlling one.
@@ -262,7 +262,7 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
 #if !defined(_WIN32)
   if (!WritableAsFile(opened.st_mode)) {
     ::close(fd);
-    RaiseFatal("Path/File access error", where);
+    RaiseFileFatal("Path/File access error", path, 0, where);
   }
 #endif
   for (int other = FirstChannel; other <= LastChannel; ++other) {

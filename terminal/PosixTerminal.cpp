@@ -242,8 +242,11 @@ void PosixTerminal::PublishRestore(const ScreenGrid& grid, const CursorView& cur
   // Ended from a handler, the terminal's cursor goes to column 1 below the lowest row that
   // holds something, so that the shell's prompt comes below the screen. That row changes with
   // few frames: the published bytes stand as they are otherwise.
+  // While the size notice shows, that row is the one below the notice: the grid is not on
+  // the screen.
   const int top = rows_ < ScreenRows && !WindowTooSmall() ? ViewTop(grid, cursor, rows_) : 0;
-  const Published now{grid.LowestRowHoldingSomething() + 1 - top, 1, renderer_.ShapeChanged()};
+  const int below = noticeShown_ ? RowBelowNotice() : grid.LowestRowHoldingSomething() + 1 - top;
+  const Published now{below, 1, renderer_.ShapeChanged()};
   if (published_ == now) return;
   published_ = now;
   CursorView end;
@@ -294,7 +297,11 @@ void PosixTerminal::Close(const ScreenGrid& grid, const CursorView& cursor) {
   if (!outputGone_ && !endedInBackground_) {
     std::string bytes;
     if (std::exchange(bellPending_, false)) bytes.push_back(TerminalRenderer::Bell);
-    if (WindowTooSmall()) {
+    if (noticeShown_) {
+      // Ending at the size notice (Ctrl-C, a signal): the grid was never seen in this window, so
+      // the notice stays and the shell's prompt comes below it.
+      bytes += renderer_.Restore(RowBelowNotice(), 1);
+    } else if (WindowTooSmall()) {
       // The grid does not fit: leave its text on the screen as plain lines instead.
       bytes += renderer_.PlainText(grid);
     } else {

@@ -109,6 +109,8 @@ class PosixTerminal : public ConsoleDevice {
   void HandleSignals();
   void UpdateWindowSize();
   bool WindowTooSmall() const;
+  // Where the shell's prompt goes when the program ends at the size notice.
+  int RowBelowNotice() const { return TerminalRenderer::SizeNoticeRows(rows_) + 1; }
   void Redraw();
   bool WriteOut(const std::string& bytes);
   std::string Draw(const ScreenGrid& grid, const CursorView& cursor);

@@ -340,7 +340,7 @@ std::string TerminalRenderer::SizeNotice(int columns, int rows) {
                        fitted("Please make the window at least 80x" + Number(MinimumRows) + "; it is " + Number(columns) +
                                   "x" + Number(rows) + ".",
                               "Need 80x23");
-  if (rows >= 2)
+  if (SizeNoticeRows(rows) == 2)
     notice += "\x1b[2H" + fitted("Keys do nothing until then; Ctrl-C ends the program.", "Ctrl-C ends.");
   return notice;
 }

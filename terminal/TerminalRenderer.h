@@ -118,6 +118,8 @@ class TerminalRenderer {
   // window is narrow, cut at its edge at the last. Afterwards the terminal's contents count as
   // unknown.
   std::string SizeNotice(int columns, int rows);
+  // The rows of a window of this height that the notice fills, from the top.
+  static int SizeNoticeRows(int rows) { return rows >= 2 ? 2 : 1; }
 
   // The grid's text as plain lines from the top of a cleared screen, up to its last row that is
   // not blank, each without its trailing blanks: what a program ending in too small a window

@@ -85,8 +85,17 @@ class NoFile : public testing::TestWithParam<int> {
     ASSERT_TRUE(session.PressUntilExit("x"));
     EXPECT_EQ(session.Status(), ExitedWith(1)) << Describe(session.Status());
     EXPECT_TRUE(session.TerminalGivenBack());
+    // After the end, the file is named on standard error with the report's words.
+    const std::string named = (std::filesystem::canonical(session.Dir()) / "TOLVEK.APP").string();
+    EXPECT_NE(session.StandardError().find("tolvek: " + named + ": Path/File access error"), std::string::npos)
+        << session.StandardError();
   }
-  VtermSession session;
+  static SessionOptions WithStandardErrorToFile() {
+    SessionOptions options;
+    options.standardErrorToFile = true;
+    return options;
+  }
+  VtermSession session{WithStandardErrorToFile()};
   Applicant applicant{session};
 };
 

@@ -273,8 +273,9 @@ class BreakInAField : public TypingAHandle {
 };
 
 // Ctrl-C at the notice ends the program at once, with exit status 130: the terminal given back,
-// the application file as it stands (emptied by Personal Info), the keys before it dropped, and
-// the grid's text left on the screen as plain lines (wrapped at the window's 60 columns).
+// the application file as it stands (emptied by Personal Info), the keys before it dropped. The
+// notice stays on the screen and the shell's prompt comes below it: the form, never seen in this
+// window, is not printed there.
 TEST_F(BreakInAField, CtrlCAtTheNoticeEndsTheProgramAtOnceWithStatus130) {
   session.Resize(25, 60);
   ASSERT_TRUE(session.WaitForText("at least 80x23"));
@@ -282,10 +283,31 @@ TEST_F(BreakInAField, CtrlCAtTheNoticeEndsTheProgramAtOnceWithStatus130) {
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(session.Status(), ExitedWith(130)) << Describe(session.Status());
   EXPECT_TRUE(TerminalGivenBack(session));
-  EXPECT_TRUE(session.ScreenContains("Instructions: Enter your handle or alias.")) << session.Dump();
+  EXPECT_TRUE(session.ScreenContains("at least 80x23")) << session.Dump();
+  EXPECT_FALSE(session.ScreenContains("Instructions: Enter your handle or alias.")) << session.Dump();
   EXPECT_FALSE(session.ScreenContains("def")) << session.Dump();
   EXPECT_FALSE(session.ScreenContains("*Break*")) << session.Dump();
+  EXPECT_EQ(session.Row(3).rfind("tolvek: ", 0), 0u) << "the words on stderr right below the notice\n"
+                                                   << session.Dump();
   EXPECT_EQ(session.FileBytes(), "");
+}
+
+// An ending signal at the notice leaves it the same way.
+TEST(SmallWindow, SigtermAtTheNoticeLeavesTheNoticeAndThePromptBelowIt) {
+  SessionOptions options;
+  options.rows = 24;
+  options.columns = 79;
+  VtermSession session(options);
+  session.Start();
+  ASSERT_TRUE(session.WaitForText(1, 1, "Please make the window at least 80x23; it is 79x24."));
+  session.Signal(SIGTERM);
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.Status(), (ExitStatus{false, SIGTERM})) << Describe(session.Status());
+  EXPECT_TRUE(TerminalGivenBack(session));
+  EXPECT_TRUE(session.ScreenContains("at least 80x23")) << session.Dump();
+  EXPECT_FALSE(session.ScreenContains("Available Applications")) << session.Dump();
+  EXPECT_EQ(session.Row(3).rfind("tolvek: ", 0), 0u) << "the words on stderr right below the notice\n"
+                                                   << session.Dump();
 }
 
 // The same during the report's last key wait: the report itself asked for a key, but no key can

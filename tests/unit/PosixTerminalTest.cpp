@@ -276,9 +276,14 @@ TEST(PosixTerminalTest, CtrlCInASmallWindowEndsTheProgramAndTheKeysBeforeItAreDr
   EXPECT_NE(pty.Output().find("at least 80x23; it is 60x25."), std::string::npos);
   pty.Type("ab\x03" "c");
   EXPECT_THROW(NextKeys(terminal), Interrupted);
+  const std::size_t before = pty.Output().size();
   terminal.Close(SomeScreen(), CursorView{});
-  // Ended in a window too small for the grid: its text is left as plain lines.
-  EXPECT_NE(pty.Output().find("second row\r\n"), std::string::npos);
+  // Ended at the notice: the grid, never seen in this window, is not shown; the notice stays
+  // and the terminal's cursor goes below it.
+  const std::string end = pty.Output().substr(before);
+  EXPECT_EQ(end.find("second row"), std::string::npos) << end;
+  EXPECT_EQ(end.find("\x1b[2J"), std::string::npos) << end;
+  EXPECT_NE(end.find("\x1b[3H"), std::string::npos) << end;
 }
 
 // A terminal window of a given size, replaying what the device writes (ASCII only).
