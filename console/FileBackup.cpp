@@ -10,8 +10,26 @@
 #include "console/FileChannels.h"
 #include "console/ProgramStop.h"
 
+#ifdef _WIN32
+#include <io.h>
+#endif
+
 namespace tolvek {
 namespace {
+
+#ifdef _WIN32
+// Windows: binary mode, so that the copy is byte for byte (no CR LF or Control-Z translation),
+// not inherited; no FIFO can stand under the name there.
+constexpr int OpenFlags = O_BINARY | O_NOINHERIT;
+constexpr int NonBlocking = 0;
+int Truncate(int fd) { return _chsize_s(fd, 0) == 0 ? 0 : -1; }
+int Sync(int fd) { return _commit(fd); }
+#else
+constexpr int OpenFlags = O_CLOEXEC | O_NOCTTY;
+constexpr int NonBlocking = O_NONBLOCK;
+int Truncate(int fd) { return ::ftruncate(fd, 0); }
+int Sync(int fd) { return ::fsync(fd); }
+#endif
 
 // A descriptor closed on every way out.
 struct Descriptor {
@@ -22,9 +40,9 @@ struct Descriptor {
   int Release() { return std::exchange(fd, -1); }
 };
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+int OpenRetrying(const char* path, int flags, int mode = 0) {
   int fd;
-  do fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY, mode);
+  do fd = ::open(path, flags | OpenFlags, mode);
   while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -36,8 +54,12 @@ void KeepBackup(const Text& name, const Text& backupName, const std::source_loca
   const Text path = FileNameInCapitals(name);
   const Text backupPath = FileNameInCapitals(backupName);
 
+#ifdef _WIN32
+  // A directory under the name is no file to copy (it cannot even be opened there).
+  if (struct stat named {}; ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) return;
+#endif
   // Non-blocking, so that a FIFO under the name cannot hold the program here.
-  Descriptor source{OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK)};
+  Descriptor source{OpenRetrying(path.c_str(), O_RDONLY | NonBlocking)};
   if (source.fd < 0) {
     if (errno == ENOENT) return;
     RaiseFileFatal(FileChannels::MessageForError(Operation::OpenForAppend, errno), path, errno, where);
@@ -47,7 +69,7 @@ void KeepBackup(const Text& name, const Text& backupName, const std::source_loca
     RaiseFileFatal(FileChannels::MessageForError(Operation::OpenForAppend, errno), path, errno, where);
   if (!S_ISREG(original.st_mode) || original.st_size == 0) return;
 
-  Descriptor copy{OpenRetrying(backupPath.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK, 0666)};
+  Descriptor copy{OpenRetrying(backupPath.c_str(), O_WRONLY | O_CREAT | NonBlocking, 0666)};
   if (copy.fd < 0)
     RaiseFileFatal(FileChannels::MessageForError(Operation::OpenForOutput, errno), backupPath, errno, where);
   struct stat old {};
@@ -55,9 +77,9 @@ void KeepBackup(const Text& name, const Text& backupName, const std::source_loca
     RaiseFileFatal(FileChannels::MessageForError(Operation::OpenForOutput, errno), backupPath, errno, where);
   // A copy that is the file itself (a hard link) would be emptied with it; a copy that is no
   // regular file would not keep the bytes.
-  if (!S_ISREG(old.st_mode) || (old.st_dev == original.st_dev && old.st_ino == original.st_ino))
+  if (!S_ISREG(old.st_mode) || SameOpenFile(copy.fd, source.fd))
     RaiseFileFatal("Path/File access error", backupPath, 0, where);
-  if (::ftruncate(copy.fd, 0) != 0)
+  if (Truncate(copy.fd) != 0)
     RaiseFileFatal(FileChannels::MessageForError(Operation::Write, errno), backupPath, errno, where);
 
   char buffer[65536];
@@ -77,7 +99,7 @@ void KeepBackup(const Text& name, const Text& backupName, const std::source_loca
     }
   }
   // The copy must be on the disk before the original is emptied.
-  if (::fsync(copy.fd) != 0 && errno != EINVAL && errno != EROFS)
+  if (Sync(copy.fd) != 0 && errno != EINVAL && errno != EROFS)
     RaiseFileFatal(FileChannels::MessageForError(Operation::Write, errno), backupPath, errno, where);
   if (::close(copy.Release()) != 0 && errno != EINTR)
     RaiseFileFatal(FileChannels::MessageForError(Operation::Write, errno), backupPath, errno, where);

@@ -12,23 +12,66 @@
 
 #include "console/ProgramStop.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace tolvek {
 namespace {
+
+#ifdef _WIN32
+// Windows: files open in binary mode, so that neither CR LF nor Control-Z is translated, and are
+// not inherited. A failure's reason is the Windows error, which the C runtime keeps in _doserrno
+// beside errno. The identity of an open file is its volume and file index (fstat gives no inode).
+constexpr int PlatformOpenFlags = O_BINARY | O_NOINHERIT;
+constexpr int NoProgressError = 112;  // ERROR_DISK_FULL
+int LastFailure() { return static_cast<int>(_doserrno); }
+// The C library's number for the same failure (for its words in strerror), which it set beside.
+int ErrorNumber(int failure) { return failure == NoProgressError ? ENOSPC : errno; }
+Text MessageForFailure(FileChannels::Operation operation, int error) {
+  return FileChannels::MessageForWindowsError(operation, static_cast<unsigned long>(error));
+}
+bool SameFile(int a, int b) {
+  BY_HANDLE_FILE_INFORMATION x{}, y{};
+  return GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(a)), &x) &&
+         GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(b)), &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+long ReadAt(int fd, char* buffer, std::size_t size, long long offset) {
+  if (_lseeki64(fd, offset, SEEK_SET) < 0) return -1;
+  return _read(fd, buffer, static_cast<unsigned>(size));
+}
+#else
+constexpr int PlatformOpenFlags = O_CLOEXEC;
+constexpr int NoProgressError = ENOSPC;
+int LastFailure() { return errno; }
+int ErrorNumber(int failure) { return failure; }
+Text MessageForFailure(FileChannels::Operation operation, int error) {
+  return FileChannels::MessageForError(operation, error);
+}
+bool SameFile(int a, int b) {
+  struct stat x {}, y {};
+  return ::fstat(a, &x) == 0 && ::fstat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+ssize_t ReadAt(int fd, char* buffer, std::size_t size, off_t offset) { return ::pread(fd, buffer, size, offset); }
+#endif
 
 bool ValidChannel(int channel) {
   return channel >= FileChannels::FirstChannel && channel <= FileChannels::LastChannel;
 }
 
-// Writes all of bytes, retrying short writes and interruptions. Returns 0 or an errno value;
+// Writes all of bytes, retrying short writes and interruptions. Returns 0 or the system's error;
 // a write that makes no progress counts as a full disk.
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const auto written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      return errno;
+      return LastFailure();
     }
-    if (written == 0) return ENOSPC;
+    if (written == 0) return NoProgressError;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
@@ -43,6 +86,8 @@ bool WritableAsFile(mode_t mode) { return !S_ISFIFO(mode) && !S_ISSOCK(mode) && 
 #endif
 
 }  // namespace
+
+bool SameOpenFile(int a, int b) { return SameFile(a, b); }
 
 Text FileNameInCapitals(const Text& name) {
   Text upper = name;
@@ -71,13 +116,72 @@ Text FileChannels::MessageForError(Operation operation, int errorNumber) {
     case EISDIR:
       return operation == Operation::Write ? "Permission denied" : "Path/File access error";
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
     case EFBIG:
       return operation == Operation::Write ? "Disk full" : "Too many files";
     case ENXIO:
     case ENODEV:
       return "Device unavailable";
     case EIO:
+      return "Device I/O error";
+    default:
+      switch (operation) {
+        case Operation::OpenForOutput:
+          return "Too many files";
+        case Operation::OpenForAppend:
+          return "Path/File access error";
+        case Operation::Write:
+          return "Device I/O error";
+      }
+  }
+  return "Device I/O error";
+}
+
+Text FileChannels::MessageForWindowsError(Operation operation, unsigned long error) {
+  // The codes of winerror.h, by number, so that the table is the same on every system.
+  switch (error) {
+    case 123:   // ERROR_INVALID_NAME
+    case 161:   // ERROR_BAD_PATHNAME
+    case 206:   // ERROR_FILENAME_EXCED_RANGE
+    case 267:   // ERROR_DIRECTORY
+      return "Bad file name";
+    case 2:     // ERROR_FILE_NOT_FOUND
+    case 3:     // ERROR_PATH_NOT_FOUND
+    case 53:    // ERROR_BAD_NETPATH
+    case 67:    // ERROR_BAD_NET_NAME
+      return operation == Operation::Write ? "Device I/O error" : "Path not found";
+    case 19:    // ERROR_WRITE_PROTECT
+    case 32:    // ERROR_SHARING_VIOLATION
+    case 33:    // ERROR_LOCK_VIOLATION
+      return "Permission denied";
+    case 5:     // ERROR_ACCESS_DENIED (a read-only file, a directory)
+      return operation == Operation::Write ? "Permission denied" : "Path/File access error";
+    case 39:    // ERROR_HANDLE_DISK_FULL
+    case 112:   // ERROR_DISK_FULL
+    case 1295:  // ERROR_DISK_QUOTA_EXCEEDED
+      return operation == Operation::Write ? "Disk full" : "Too many files";
+    case 82:    // ERROR_CANNOT_MAKE: no room for a new directory entry
+      return "Too many files";
+    case 21:    // ERROR_NOT_READY
+    case 1112:  // ERROR_NO_MEDIA_IN_DRIVE
+      return "Disk not ready";
+    case 15:    // ERROR_INVALID_DRIVE
+    case 20:    // ERROR_BAD_UNIT
+    case 55:    // ERROR_DEV_NOT_EXIST
+    case 1167:  // ERROR_DEVICE_NOT_CONNECTED
+      return "Device unavailable";
+    case 23:    // ERROR_CRC
+    case 25:    // ERROR_SEEK
+    case 26:    // ERROR_NOT_DOS_DISK
+    case 27:    // ERROR_SECTOR_NOT_FOUND
+    case 1785:  // ERROR_UNRECOGNIZED_MEDIA
+      return "Disk-media error";
+    case 29:    // ERROR_WRITE_FAULT
+    case 30:    // ERROR_READ_FAULT
+    case 31:    // ERROR_GEN_FAILURE
+    case 1117:  // ERROR_IO_DEVICE
       return "Device I/O error";
     default:
       switch (operation) {
@@ -135,21 +239,26 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   // never becomes the controlling one.
   const int flags = (operation == Operation::OpenForOutput ? O_WRONLY : O_RDWR) | O_CREAT | O_NONBLOCK | O_NOCTTY;
 #else
-  const int flags = operation == Operation::OpenForOutput ? (O_WRONLY | O_CREAT | O_TRUNC) : (O_RDWR | O_CREAT);
+  // Emptied only once it is known to be ours (below), as on POSIX.
+  const int flags = operation == Operation::OpenForOutput ? (O_WRONLY | O_CREAT) : (O_RDWR | O_CREAT);
 #endif
   // O_NOFOLLOW is not used: a link named TOLVEK.APP is the user's own choice of where it goes.
   int fd;
-  do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  do fd = ::open(path.c_str(), flags | PlatformOpenFlags, 0666);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) RaiseFileFatal(MessageForError(operation, errno), path, errno, where);
+  if (fd < 0) {
+    const int failure = LastFailure();
+    RaiseFileFatal(MessageForFailure(operation, failure), path, ErrorNumber(failure), where);
+  }
 
   auto fail = [&](int error) {
+    const int number = ErrorNumber(error);
     ::close(fd);
-    RaiseFileFatal(MessageForError(operation, error), path, error, where);
+    RaiseFileFatal(MessageForFailure(operation, error), path, number, where);
   };
 
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0) fail(errno);
+  if (::fstat(fd, &opened) != 0) fail(LastFailure());
 #if !defined(_WIN32)
   if (!WritableAsFile(opened.st_mode)) {
     ::close(fd);
@@ -157,9 +266,7 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   }
 #endif
   for (int other = FirstChannel; other <= LastChannel; ++other) {
-    struct stat held {};
-    if (channels_[other] && ::fstat(channels_[other]->fd, &held) == 0 && held.st_dev == opened.st_dev &&
-        held.st_ino == opened.st_ino) {
+    if (channels_[other] && SameFile(channels_[other]->fd, fd)) {
       ::close(fd);
       RaiseFileFatal("File already open", path, 0, where);
     }
@@ -180,6 +287,8 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   // Writes to a device wait as they always do; only the open was not to.
   if (const int status = ::fcntl(fd, F_GETFL); status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0)
     fail(errno);
+#else
+  if (operation == Operation::OpenForOutput && _chsize_s(fd, 0) != 0) fail(LastFailure());
 #endif
 
   if (operation == Operation::OpenForAppend && S_ISREG(opened.st_mode) && opened.st_size > 0) {
@@ -190,15 +299,15 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
     const auto wanted = static_cast<std::size_t>(size - windowStart);
     std::size_t got = 0;
     while (got < wanted) {
-      const ssize_t n = ::pread(fd, tail + got, wanted - got, windowStart + static_cast<off_t>(got));
+      const auto n = ReadAt(fd, tail + got, wanted - got, windowStart + static_cast<off_t>(got));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) fail(errno);
+      if (n < 0) fail(LastFailure());
       if (n == 0) break;
       got += static_cast<std::size_t>(n);
     }
     off_t start = size;
     if (const void* mark = std::memchr(tail, 26, got)) start = windowStart + (static_cast<const char*>(mark) - tail);
-    if (::lseek(fd, start, SEEK_SET) < 0) fail(errno);
+    if (::lseek(fd, start, SEEK_SET) < 0) fail(LastFailure());
   }
 
   const bool wasWriting = AnyOpen();
@@ -302,7 +411,7 @@ void FileChannels::Flush(int channel, const std::source_location& where) {
     ::close(open.fd);
     const Text name = std::move(open.name);
     Release(channel);
-    RaiseFileFatal(MessageForError(Operation::Write, error), name, error, where);
+    RaiseFileFatal(MessageForFailure(Operation::Write, error), name, ErrorNumber(error), where);
   }
   open.buffer.clear();
 }
@@ -312,9 +421,11 @@ void FileChannels::CloseFile(int channel, const std::source_location& where) {
   Flush(channel, where);
   const int closed = ::close(channels_[channel]->fd);
   const int error = errno;
+  const int failure = LastFailure();
   const Text name = std::move(channels_[channel]->name);
   Release(channel);
-  if (closed != 0 && error != EINTR) RaiseFileFatal(MessageForError(Operation::Write, error), name, error, where);
+  if (closed != 0 && error != EINTR)
+    RaiseFileFatal(MessageForFailure(Operation::Write, failure), name, ErrorNumber(failure), where);
 }
 
 void FileChannels::CloseAll(const std::source_location& where) {

@@ -64,6 +64,8 @@ class FileChannels {
   // The messages for an operating system error number, as the report shows them.
   enum class Operation { OpenForOutput, OpenForAppend, Write };
   static Text MessageForError(Operation operation, int errorNumber);
+  // The same for a Windows error code (GetLastError), which is where the reasons come from there.
+  static Text MessageForWindowsError(Operation operation, unsigned long error);
 
  private:
   struct Channel {
@@ -98,5 +100,9 @@ class FileChannels {
 
 // The name as the file system sees it: letters a to z turned into A to Z.
 Text FileNameInCapitals(const Text& name);
+
+// True when two open descriptors are one file (device and inode; on Windows, where every inode is
+// 0 under wine, volume and file index).
+bool SameOpenFile(int a, int b);
 
 }  // namespace tolvek

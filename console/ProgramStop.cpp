@@ -75,7 +75,12 @@ void RaiseFileFatal(const Text& message, const Text& name, int systemError, cons
     std::string directory(4096, '\0');
     if (::getcwd(directory.data(), directory.size()) != nullptr) {
       directory.resize(std::strlen(directory.c_str()));
-      path = directory + (directory.ends_with('/') ? "" : "/") + name;
+#ifdef _WIN32
+      constexpr char Separator = '\\';
+#else
+      constexpr char Separator = '/';
+#endif
+      path = directory + (directory.ends_with(Separator) ? "" : std::string(1, Separator)) + name;
     }
   }
   throw FatalError{message, CallSiteAddress(where), std::move(path), systemError};

@@ -15,9 +15,13 @@
 #include <cstring>
 
 #include "terminal/AfterWords.h"
+#ifdef _WIN32
+#include "terminal/WindowsConsole.h"
+#else
 #include "terminal/LineTerminal.h"
 #include "terminal/PosixTerminal.h"
 #include "console/LineConsole.h"
+#endif
 #include "console/TextConsole.h"
 #include "driver/CommandLine.h"
 #include "driver/Driver.h"
@@ -47,23 +51,32 @@ void Write(std::FILE* stream, const std::string& text) {
 
 // Keys from the terminal but the screens into a file or a pipe: the user would see nothing and
 // type blind, and the file would fill with escape sequences. A script redirects both.
+#ifdef _WIN32
+bool OutputLeavesTheTerminal() { return tolvek::WindowsConsole::OutputLeavesTheConsole(); }
+#else
 bool OutputLeavesTheTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) != 1; }
+#endif
 
+#ifndef _WIN32
 // A terminal that takes no escape sequences (an editor's shell buffer, a serial console).
 bool DumbTerminal() {
   const char* term = std::getenv("TERM");
   return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
+#endif
 
 // The terminal is back: what went wrong, in plain words below the last screen. A standard
 // error that has gone away must not turn the ending into a SIGPIPE.
 void TellAfterWords(const std::string& words) {
   if (words.empty()) return;
+#ifndef _WIN32
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   Write(stderr, words);
   std::fflush(stderr);
 }
 
+#ifndef _WIN32
 // The program in lines, on the terminal in its own line mode.
 int RunPlain() {
   int status = 0;
@@ -82,6 +95,7 @@ int RunPlain() {
   if (signal != 0) tolvek::LineTerminal::ExitBySignal(signal);
   return status;
 }
+#endif
 
 }  // namespace
 
@@ -103,6 +117,23 @@ int main(int argc, char* argv[]) {
     return tolvek::UsageExitStatus;
   }
 
+#ifdef _WIN32
+  // The plain mode's line device is a POSIX terminal's; the console always shows the screens.
+  if (commandLine.plain) {
+    Write(stderr, "tolvek: --plain is not available in the Windows build\n");
+    return tolvek::UsageExitStatus;
+  }
+  int status = 0;
+  std::string words;
+  {
+    tolvek::WindowsConsole terminal;
+    tolvek::TextConsole console(terminal);
+    status = console.Run([&console] { tolvek::RunApplication(console); });
+    words = tolvek::AfterWords(console.Ending(), 0, terminal.ShowsUtf8());
+  }
+  TellAfterWords(words);
+  return status;
+#else
   // The locale's character set decides how the screen is drawn: UTF-8 glyphs, or ASCII
   // stand-ins. Nothing else here depends on the locale, so only LC_CTYPE is loaded.
   std::setlocale(LC_CTYPE, "");
@@ -124,4 +155,5 @@ int main(int argc, char* argv[]) {
   // that signal would have, so the shell sees 128 + its number.
   if (signal != 0) tolvek::PosixTerminal::ExitBySignal(signal);
   return status;
+#endif
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the program's layers point one way: driver -> forms/appfile -> console <- terminal.
 # Fails (exit 1, naming each offending line) when a file includes a header of a layer it may not
-# see, or when code outside terminal/ holds an escape sequence or a tty or signal call (main.cpp,
+# see, or when code outside terminal/ holds an escape sequence or a tty, Windows console or signal call (main.cpp,
 # which wires the backend to the console, may include terminal/ and make such calls).
 #
 # Usage: scripts/check-layers.sh [SOURCE_DIR]   (default: the checkout this script is in)
@@ -35,8 +35,8 @@ for layer in "${!allowed[@]}"; do
     [ "$layer" = terminal ] && continue
     [ -n "${also[$file]:-}" ] && continue
     while IFS= read -r hit; do
-      fail "$file:$hit: an escape sequence or a tty or signal call outside terminal/"
-    done < <(grep -n -E '\\x1[bB]|\\033|\\e\[|\\u001[bB]|\b(tcsetattr|tcgetattr|cfmakeraw|isatty|ioctl|sigaction|signal|raise|kill)\(' "$file" || true)
+      fail "$file:$hit: an escape sequence or a tty, console or signal call outside terminal/"
+    done < <(grep -n -E '\\x1[bB]|\\033|\\e\[|\\u001[bB]|\b(tcsetattr|tcgetattr|cfmakeraw|isatty|ioctl|sigaction|signal|raise|kill|GetStdHandle|(Get|Set|Read|Write|Peek|Flush|Fill)Console[A-Za-z]*)\(' "$file" || true)
   done < <(find "$layer" -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
 done
 [ "$status" = 0 ] && echo "layers: every include points one way"

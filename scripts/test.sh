@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need (Debian packages, when run as root), builds tolvek and its tests,
-# and runs every test: the unit and end-to-end tests, the same suite again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, an install check, and each fuzz target for a bounded time.
+# and runs every test: the unit and end-to-end tests, an install check, the Windows build with its
+# tests under wine (scripts/build-windows.sh), the Debian package and its check
+# (scripts/package.sh), the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# each fuzz target for a bounded time.
 #
 # Usage: scripts/test.sh
 #   TOLVEK_QUICK=1      only the plain build and its tests (for quick local runs)
@@ -30,6 +32,12 @@ cmake --install build --prefix build/install-check >/dev/null
 test -x build/install-check/bin/tolvek
 test -f build/install-check/share/man/man1/tolvek.1
 echo "installed: bin/tolvek, share/man/man1/tolvek.1"
+
+stage "Windows: tolvek.exe and the tests under wine"
+TOLVEK_LINUX_BINARY="$PWD/build/driver/tolvek" scripts/build-windows.sh build-windows
+
+stage "Debian package"
+scripts/package.sh build-package
 
 stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVEK_SANITIZE=ON >/dev/null

@@ -9,6 +9,12 @@ namespace {
 
 constexpr const char* NoClosingLine = " before Quit; TOLVEK.APP has no closing line\n";
 
+#ifdef _WIN32
+const char* SignalName(int) { return "signal"; }  // Windows ends no program by a signal
+#else
+const char* SignalName(int signal) { return strsignal(signal); }
+#endif
+
 std::string Shown(const Text& text, bool utf8) {
   std::string out;
   for (char c : text) AppendGlyph(out, static_cast<std::uint8_t>(c), utf8);
@@ -37,7 +43,7 @@ std::string AfterWords(const RunEnding& ending, int stopSignal, bool utf8) {
       break;
     case RunEnding::Kind::InputEnded:
       if (stopSignal != 0)
-        words = "tolvek: ended by signal " + std::to_string(stopSignal) + " (" + strsignal(stopSignal) + ")" +
+        words = "tolvek: ended by signal " + std::to_string(stopSignal) + " (" + SignalName(stopSignal) + ")" +
                 NoClosingLine;
       else
         words = std::string("tolvek: the input ended") + NoClosingLine;

@@ -1,4 +1,7 @@
 # End-to-end tests: the real tolvek binary on a pseudo-terminal, its screen read through libvterm.
+if(WIN32)
+  return()  # libvterm and the pty are POSIX's
+endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 

@@ -1,11 +1,18 @@
 # The terminal backend: key decoder, renderer (replayed through libvterm), the POSIX device with its
-# tty input and signal handlers (on a pseudo-terminal).
+# tty input and signal handlers (on a pseudo-terminal), the Windows console's key events and cells.
+if(WIN32)
+  tolvek_test(terminal_tests
+    SOURCES unit/KeyDecoderTest.cpp unit/AfterWordsTest.cpp unit/WindowsConsoleModelTest.cpp unit/WindowsConsoleTest.cpp
+    LIBS tolvek_terminal)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 
 tolvek_test(terminal_tests
   SOURCES unit/KeyDecoderTest.cpp unit/TerminalRendererTest.cpp unit/PosixTerminalTest.cpp unit/AfterWordsTest.cpp
+    unit/WindowsConsoleModelTest.cpp
   LIBS tolvek_terminal PkgConfig::VTERM util Threads::Threads)
 
 # The device's files and the renderer compile without a warning when optimised: g++ 12 once

@@ -29,8 +29,10 @@ TEST(AfterWords, EachEndingSaysWhatIsLeft) {
        "\nArtist Information\n--\nType : Bj\xc3\xb6rn\n"},
       {"input ended", {Kind::InputEnded, "", {}}, 0,
        "tolvek: the input ended before Quit; TOLVEK.APP has no closing line\n"},
+#ifndef _WIN32  // no program is ended by a signal there
       {"a signal", {Kind::InputEnded, "", {}}, SIGTERM,
        "tolvek: ended by signal 15 (Terminated) before Quit; TOLVEK.APP has no closing line\n"},
+#endif
       {"a break", {Kind::Break, "", {}}, 0, "tolvek: broken off before Quit; TOLVEK.APP has no closing line\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(AfterWords(c.ending, c.signal, true), c.words) << c.name;

@@ -53,7 +53,9 @@ class AppFile : public InTempDir {
 
 TEST_F(AppFile, TheThreeSpellingsNameOneFileInCapitalsAndLeaveALowerCaseNameAlone) {
   WriteFile("TOLVEK.APP", "an earlier application\r\n");
+#ifndef _WIN32  // a second file whose name differs only in case needs a case-sensitive file system
   WriteFile("tolvek.app", "a different file");
+#endif
   EXPECT_EQ(Run([&] {
               EmptyApplicationFile(console);  // "Tolvek.app"
               AppendFormBlock(console, {std::nullopt, "Title", {{"Label : ", "answer"}}});  // "Tolvek.App"
@@ -62,9 +64,13 @@ TEST_F(AppFile, TheThreeSpellingsNameOneFileInCapitalsAndLeaveALowerCaseNameAlon
             }),
             0);
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
+#ifdef _WIN32
+  EXPECT_EQ(names, (std::set<std::string>{"TOLVEK.APP", "TOLVEK.BAK"}));
+#else
   EXPECT_EQ(names, (std::set<std::string>{"TOLVEK.APP", "TOLVEK.BAK", "tolvek.app"}));
   EXPECT_EQ(ReadFile("tolvek.app"), "a different file");
+#endif
   EXPECT_EQ(ReadFile("TOLVEK.BAK"), "an earlier application\r\n");
   EXPECT_EQ(ReadFile("TOLVEK.APP"),
             FileLines({"", "Title", Rule, "Label :       answer", Rule, "",
@@ -117,12 +123,19 @@ TEST_F(AppFile, ABackupThatFailsLeavesTheFileAsItWas) {
     int systemError;
   };
   const std::vector<Case> cases = {
+#ifdef _WIN32
+      {"the copy's name is a directory", [] { std::filesystem::create_directory("TOLVEK.BAK"); },
+       "Path/File access error", EACCES},  // Windows refuses to open a directory, so
+#else
       {"the copy's name is a directory", [] { std::filesystem::create_directory("TOLVEK.BAK"); },
        "Path/File access error", EISDIR},
+#endif
       {"the copy is the file itself", [] { std::filesystem::create_hard_link("TOLVEK.APP", "TOLVEK.BAK"); },
        "Path/File access error", 0},
+#ifndef _WIN32  // no FIFOs there
       {"the copy's name is a FIFO", [] { ASSERT_EQ(mkfifo("TOLVEK.BAK", 0600), 0); }, "Device unavailable",
        ENXIO},
+#endif
   };
   const Text application = "an application from an earlier run\r\n";
   for (const Case& c : cases) {
@@ -143,11 +156,13 @@ TEST_F(AppFile, ABackupThatFailsLeavesTheFileAsItWas) {
 // A FIFO or a directory under the application's name is no file to copy: no copy is made and
 // nothing waits for a reader (opening it for output then decides).
 TEST_F(AppFile, NoCopyOfWhatIsNoRegularFile) {
-  ASSERT_EQ(mkfifo("TOLVEK.APP", 0600), 0);
   WriteFile("TOLVEK.BAK", "older");
+#ifndef _WIN32  // no FIFOs there
+  ASSERT_EQ(mkfifo("TOLVEK.APP", 0600), 0);
   EXPECT_FALSE(Raised([&] { KeepBackup(EmptyingFileName, BackupFileName); }).has_value());
   EXPECT_EQ(ReadFile("TOLVEK.BAK"), "older");
   std::filesystem::remove("TOLVEK.APP");
+#endif
   std::filesystem::create_directory("TOLVEK.APP");
   EXPECT_FALSE(Raised([&] { KeepBackup(EmptyingFileName, BackupFileName); }).has_value());
   EXPECT_EQ(ReadFile("TOLVEK.BAK"), "older");

@@ -3,15 +3,18 @@
 #include "console/FileChannels.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -55,6 +58,7 @@ TEST_F(FileChannelsTest, ColumnCounterCountsPrintableBytesModulo256AndResetsAtCa
   EXPECT_EQ(ReadFile("C.TXT"), Text(300, 'x') + Text(12, ' ') + "\x07\x01" "ab\r\n");
 }
 
+#ifndef _WIN32  // a second file whose name differs only in case needs a case-sensitive file system
 TEST_F(FileChannelsTest, NamesAreUsedInCapitals) {
   WriteFile("tolvek.app", "lower case file\r\n");
   FileChannels files;
@@ -66,6 +70,45 @@ TEST_F(FileChannelsTest, NamesAreUsedInCapitals) {
   files.CloseFile(1);
   EXPECT_EQ(ReadFile("TOLVEK.APP"), "one\r\ntwo\r\n");
   EXPECT_EQ(ReadFile("tolvek.app"), "lower case file\r\n");
+}
+#endif
+
+TEST_F(FileChannelsTest, TwoFilesAreOpenAtOnceOnTwoChannels) {
+  // The file's identity tells them apart (under wine every file has inode 0).
+  FileChannels files;
+  files.OpenForOutput("one.txt", 1);
+  files.OpenForAppend("two.txt", 2);
+  files.PrintToFile(1, "first", PrintEnding::NewLine);
+  files.PrintToFile(2, "second", PrintEnding::NewLine);
+  EXPECT_EQ(FailureOf([&] { files.OpenForAppend("ONE.TXT", 3); }), "File already open");
+  EXPECT_EQ(FailureOf([&] { files.OpenForOutput("Two.Txt", 3); }), "File already open");
+  files.CloseAll();
+  EXPECT_EQ(ReadFile("ONE.TXT"), "first\r\n");
+  EXPECT_EQ(ReadFile("TWO.TXT"), "second\r\n");
+}
+
+TEST_F(FileChannelsTest, AnOutputOpeningRefusedAsAlreadyOpenLeavesTheFileAsItWas) {
+  FileChannels files;
+  files.OpenForAppend("keep.txt", 1);
+  files.PrintToFile(1, Text(600, 'k'), PrintEnding::Stay);  // 512 of them written already
+  EXPECT_EQ(FailureOf([&] { files.OpenForOutput("Keep.Txt", 2); }), "File already open");
+  files.CloseFile(1);
+  EXPECT_EQ(ReadFile("KEEP.TXT"), Text(600, 'k'));
+}
+
+TEST_F(FileChannelsTest, ACreatedFileGetsItsNameInCapitalsAndOtherSpellingsFindIt) {
+  FileChannels files;
+  files.OpenForOutput("Tolvek.app", 1);
+  files.PrintToFile(1, "one", PrintEnding::NewLine);
+  files.CloseFile(1);
+  files.OpenForAppend("tolvek.APP", 1);
+  files.PrintToFile(1, "two", PrintEnding::NewLine);
+  EXPECT_EQ(FailureOf([&] { files.OpenForAppend("TOLVEK.app", 2); }), "File already open");
+  files.CloseFile(1);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"TOLVEK.APP"});
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "one\r\ntwo\r\n");
 }
 
 TEST_F(FileChannelsTest, OpenForOutputThenCloseEmptiesAnExistingFile) {
@@ -136,7 +179,17 @@ TEST_F(FileChannelsTest, OperatingSystemRefusalsGiveTheirMessages) {
   EXPECT_EQ(FailureOf([&] { files.OpenForAppend("NOSUCHDIR/TOLVEK.APP", 1); }), "Path not found");
   EXPECT_FALSE(files.IsOpen(1));
 
-  if (geteuid() != 0) {  // root may write a read-only file
+#ifdef _WIN32
+  // The read-only attribute; under wine run by root, root's right to write it wins.
+  WriteFile("RO.TXT", "keep");
+  chmod("RO.TXT", 0444);
+  std::FILE* writable = std::fopen("RO.TXT", "r+");
+  if (writable != nullptr) std::fclose(writable);
+  const bool readOnlyHolds = writable == nullptr;
+#else
+  const bool readOnlyHolds = geteuid() != 0;  // root may write a read-only file
+#endif
+  if (readOnlyHolds) {
     WriteFile("RO.TXT", "keep");
     chmod("RO.TXT", 0444);
     EXPECT_EQ(FailureOf([&] { files.OpenForAppend("ro.txt", 1); }), "Path/File access error");
@@ -154,6 +207,7 @@ TEST_F(FileChannelsTest, FullDiskIsReportedAtTheWriteAndTheChannelIsClosed) {
   EXPECT_FALSE(files.IsOpen(1));
 }
 
+#ifndef _WIN32  // FIFOs, sockets, flock and fork are POSIX's
 // Runs body in a child process and gives its exit code, or -1 when it has not ended within the
 // time (it is killed then): a call that would wait for ever cannot hang the test.
 template <typename Body>
@@ -289,6 +343,8 @@ TEST_F(FileChannelsTest, AProgramThatDiesLeavesNoLockBehind) {
   EXPECT_EQ(FailureOf([&] { files.OpenForOutput("TOLVEK.APP", 1); }), "");
 }
 
+#endif
+
 TEST_F(FileChannelsTest, WritingIsToldFromTheFirstOpeningToTheLastClosing) {
   std::vector<bool> told;
   FileChannels files;
@@ -314,6 +370,7 @@ TEST_F(FileChannelsTest, WritingIsToldFromTheFirstOpeningToTheLastClosing) {
   EXPECT_EQ(told.back(), false);
 }
 
+#ifndef _WIN32  // the errno values; on Windows the reasons come from its own error codes
 TEST(FileChannelErrors, MessageTableForOperatingSystemErrors) {
   using Op = FileChannels::Operation;
   const std::tuple<Op, int, const char*> cases[] = {
@@ -328,6 +385,36 @@ TEST(FileChannelErrors, MessageTableForOperatingSystemErrors) {
   };
   for (auto [operation, error, message] : cases)
     EXPECT_EQ(FileChannels::MessageForError(operation, error), message) << "errno " << error;
+}
+#endif
+
+TEST(FileChannelErrors, MessageTableForWindowsErrors) {
+  using Op = FileChannels::Operation;
+  const std::tuple<Op, unsigned long, const char*> cases[] = {
+      {Op::OpenForOutput, 5, "Path/File access error"},      // ERROR_ACCESS_DENIED
+      {Op::Write, 5, "Permission denied"},
+      {Op::OpenForAppend, 2, "Path not found"},              // ERROR_FILE_NOT_FOUND
+      {Op::OpenForOutput, 3, "Path not found"},              // ERROR_PATH_NOT_FOUND
+      {Op::Write, 3, "Device I/O error"},
+      {Op::OpenForAppend, 32, "Permission denied"},          // ERROR_SHARING_VIOLATION
+      {Op::OpenForOutput, 33, "Permission denied"},          // ERROR_LOCK_VIOLATION
+      {Op::Write, 19, "Permission denied"},                  // ERROR_WRITE_PROTECT
+      {Op::OpenForOutput, 123, "Bad file name"},             // ERROR_INVALID_NAME
+      {Op::OpenForAppend, 206, "Bad file name"},             // ERROR_FILENAME_EXCED_RANGE
+      {Op::Write, 112, "Disk full"},                         // ERROR_DISK_FULL
+      {Op::Write, 39, "Disk full"},                          // ERROR_HANDLE_DISK_FULL
+      {Op::OpenForOutput, 112, "Too many files"},
+      {Op::OpenForAppend, 82, "Too many files"},             // ERROR_CANNOT_MAKE
+      {Op::OpenForOutput, 4, "Too many files"},              // ERROR_TOO_MANY_OPEN_FILES
+      {Op::OpenForAppend, 4, "Path/File access error"},
+      {Op::Write, 21, "Disk not ready"},                     // ERROR_NOT_READY
+      {Op::OpenForOutput, 15, "Device unavailable"},         // ERROR_INVALID_DRIVE
+      {Op::Write, 23, "Disk-media error"},                   // ERROR_CRC
+      {Op::Write, 31, "Device I/O error"},                   // ERROR_GEN_FAILURE
+      {Op::Write, 9999, "Device I/O error"},
+  };
+  for (auto [operation, error, message] : cases)
+    EXPECT_EQ(FileChannels::MessageForWindowsError(operation, error), message) << "error " << error;
 }
 
 }  // namespace

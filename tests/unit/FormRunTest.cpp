@@ -4,7 +4,9 @@
 #include "forms/RunForm.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -400,6 +402,7 @@ TEST_F(Form, AFormBlockThatCannotBeAppendedLeavesTheEarlierBlocksIntact) {
   EXPECT_EQ(ReadFile("saved"), earlier);
 }
 
+#ifndef _WIN32  // the full disk is a file size limit (setrlimit), which Windows has not
 // A disk that fills up during a block: the report, exit status 1, the earlier blocks intact.
 class FullDisk : public Form {
  protected:
@@ -465,6 +468,8 @@ TEST_F(FullDisk, ATrailerCutShortOnQuitIsReportedAndKeepsTheBlocks) {
   for (int row = 1; row <= 25; ++row) reported |= console.Grid().RowText(row).find("Disk full in module") == 0;
   EXPECT_TRUE(reported);
 }
+
+#endif
 
 }  // namespace
 }  // namespace tolvek

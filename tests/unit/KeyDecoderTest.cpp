@@ -306,6 +306,9 @@ TEST(KeyDecoderTest, CharactersCodePageLacksAreRefused) {
 // Romanian comma letters): every letter with a mark gets an ASCII letter of the same case, a
 // capital and its small letter the same letter, and no other character one.
 TEST(KeyDecoderTest, PlainLetterTableKeepsCaseAndPairsCapitalsWithSmallLetters) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the letters' classes are taken from the C.UTF-8 locale, which Windows has not";
+#endif
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   int mapped = 0;
   for (char32_t cp = 0x00A0; cp <= 0x024F; ++cp) {

@@ -254,7 +254,12 @@ TEST_F(ConsoleRun, TheEndingNamesTheFailingFileAndTheSystemsReason) {
   std::filesystem::create_directory("TOLVEK.APP");
   EXPECT_EQ(console.Run([&] { console.OpenForAppend("Tolvek.App", 1); }), 1);
   EXPECT_EQ(console.Ending().kind, RunEnding::Kind::Report);
-  EXPECT_EQ(console.Ending().cause, (std::filesystem::current_path() / "TOLVEK.APP").string() + ": Is a directory");
+#ifdef _WIN32
+  const char* reason = ": Permission denied";  // Windows opens no directory as a file
+#else
+  const char* reason = ": Is a directory";
+#endif
+  EXPECT_EQ(console.Ending().cause, (std::filesystem::current_path() / "TOLVEK.APP").string() + reason);
 
   EXPECT_EQ(console.Run([&] { console.PrintToFile(7, "x", PrintEnding::NewLine); }), 1);
   EXPECT_EQ(console.Ending().cause, "Bad file name or number");
