@@ -77,22 +77,26 @@ void TellAfterWords(const std::string& words) {
 }
 
 #ifndef _WIN32
-// The program in lines, on the terminal in its own line mode.
-int RunPlain() {
+// Runs the program on a POSIX terminal through a console over it: the full screen
+// (PosixTerminal, TextConsole) or lines (LineTerminal, LineConsole). Its words come after the
+// terminal is back; ended by SIGTERM, SIGHUP, ..., it then ends as that signal would have, so
+// the shell sees 128 + its number.
+template <typename Terminal, typename Console, typename Application>
+int RunOnTheTerminal(Application application) {
   int status = 0;
   int signal = 0;
   std::string words;
   {
-    tolvek::LineTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    tolvek::LineConsole console(terminal);
-    status = console.Run([&console] { tolvek::RunPlainApplication(console); });
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    Console console(terminal);
+    status = console.Run([&console, &application] { application(console); });
     signal = terminal.StopSignal();
     words = tolvek::AfterWords(console.Ending(), signal, terminal.ShowsUtf8());
     // Ended in the background: the terminal is the shell's; only a redirected stderr hears it.
     if (terminal.EndedInBackground() && isatty(STDERR_FILENO) == 1) words.clear();
   }
   TellAfterWords(words);
-  if (signal != 0) tolvek::LineTerminal::ExitBySignal(signal);
+  if (signal != 0) Terminal::ExitBySignal(signal);
   return status;
 }
 #endif
@@ -137,23 +141,10 @@ int main(int argc, char* argv[]) {
   // The locale's character set decides how the screen is drawn: UTF-8 glyphs, or ASCII
   // stand-ins. Nothing else here depends on the locale, so only LC_CTYPE is loaded.
   std::setlocale(LC_CTYPE, "");
-  if (commandLine.plain || DumbTerminal()) return RunPlain();
-  int status = 0;
-  int signal = 0;
-  std::string words;
-  {
-    tolvek::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    tolvek::TextConsole console(terminal);
-    status = console.Run([&console] { tolvek::RunApplication(console); });
-    signal = terminal.StopSignal();
-    words = tolvek::AfterWords(console.Ending(), signal, terminal.ShowsUtf8());
-    // Ended in the background: the terminal is the shell's; only a redirected stderr hears it.
-    if (terminal.EndedInBackground() && isatty(STDERR_FILENO) == 1) words.clear();
-  }
-  TellAfterWords(words);
-  // Ended by SIGTERM, SIGHUP, ...: the channels are closed and the terminal is back; now end as
-  // that signal would have, so the shell sees 128 + its number.
-  if (signal != 0) tolvek::PosixTerminal::ExitBySignal(signal);
-  return status;
+  if (commandLine.plain || DumbTerminal())
+    return RunOnTheTerminal<tolvek::LineTerminal, tolvek::LineConsole>(
+        [](tolvek::LineConsole& console) { tolvek::RunPlainApplication(console); });
+  return RunOnTheTerminal<tolvek::PosixTerminal, tolvek::TextConsole>(
+      [](tolvek::TextConsole& console) { tolvek::RunApplication(console); });
 #endif
 }
