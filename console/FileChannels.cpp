@@ -27,8 +27,11 @@ namespace {
 constexpr int PlatformOpenFlags = O_BINARY | O_NOINHERIT;
 constexpr int NoProgressError = 112;  // ERROR_DISK_FULL
 int LastFailure() { return static_cast<int>(_doserrno); }
-// The C library's number for the same failure (for its words in strerror), which it set beside.
-int ErrorNumber(int failure) { return failure == NoProgressError ? ENOSPC : errno; }
+// The C library's number for the same failure (for its words in strerror), which it set beside;
+// a lock held elsewhere (from LockFileEx, which sets none) is EACCES, as the C library has it.
+int ErrorNumber(int failure) {
+  return failure == NoProgressError ? ENOSPC : failure == ERROR_LOCK_VIOLATION ? EACCES : errno;
+}
 Text MessageForFailure(FileChannels::Operation operation, int error) {
   return FileChannels::MessageForWindowsError(operation, static_cast<unsigned long>(error));
 }
@@ -288,6 +291,8 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   if (const int status = ::fcntl(fd, F_GETFL); status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0)
     fail(errno);
 #else
+  if (S_ISREG(opened.st_mode))
+    if (const int error = HoldLock(fd); error != 0) fail(error);
   if (operation == Operation::OpenForOutput && _chsize_s(fd, 0) != 0) fail(LastFailure());
 #endif
 
@@ -333,8 +338,18 @@ void FileChannels::Claim(const Text& name, const std::source_location& where) {
   if (error != 0)
     RaiseFileFatal(MessageForError(Operation::OpenForOutput, error), path, error == EWOULDBLOCK ? 0 : error, where);
 #else
-  (void)name;
-  (void)where;
+  const Text path = FileNameInCapitals(name);
+  if (path.empty() || path.find('\0') != Text::npos) return;
+  if (struct stat named {}; ::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+  const int fd = ::open(path.c_str(), O_RDONLY | PlatformOpenFlags);
+  if (fd < 0) return;
+  struct stat opened {};
+  const int error = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) ? HoldLock(fd) : 0;
+  ::close(fd);
+  // Held by another program: "Permission denied", with no C library words beside it.
+  if (error != 0)
+    RaiseFileFatal(MessageForFailure(Operation::OpenForOutput, error), path, error == ERROR_LOCK_VIOLATION ? 0 : ErrorNumber(error),
+                   where);
 #endif
 }
 
@@ -371,7 +386,35 @@ int FileChannels::HoldLock(int fd) {
   }
   held_.push_back(Held{static_cast<std::uint64_t>(file.st_dev), static_cast<std::uint64_t>(file.st_ino), lockFd});
 #else
-  (void)fd;
+  // The same on Windows, with the volume and file index for the device and inode. The lock is on
+  // a handle of its own, reopened from fd (a file object of its own, so that closing the channel
+  // keeps it), and on one byte far beyond any data: Windows' locks keep other handles, even this
+  // program's own, from reading and writing the bytes they cover.
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  BY_HANDLE_FILE_INFORMATION file{};
+  if (!GetFileInformationByHandle(handle, &file)) return static_cast<int>(GetLastError());
+  const std::uint64_t device = file.dwVolumeSerialNumber;
+  const std::uint64_t index = (static_cast<std::uint64_t>(file.nFileIndexHigh) << 32) | file.nFileIndexLow;
+  for (const Held& held : held_)
+    if (held.device == device && held.inode == index) return 0;
+  const HANDLE own = ReOpenFile(handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (own == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+  OVERLAPPED at{};
+  at.OffsetHigh = 0x7FFFFFFF;
+  at.Offset = 0;
+  if (!LockFileEx(own, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    const DWORD error = GetLastError();
+    CloseHandle(own);
+    // ERROR_LOCK_VIOLATION (or ERROR_IO_PENDING for an asynchronous handle): another program holds it.
+    return static_cast<int>(error == ERROR_IO_PENDING ? ERROR_LOCK_VIOLATION : error);
+  }
+  // A descriptor over the handle, so that it is closed like the POSIX one; the lock ends with it.
+  const int lockFd = _open_osfhandle(reinterpret_cast<intptr_t>(own), O_RDONLY | O_BINARY);
+  if (lockFd < 0) {
+    CloseHandle(own);
+    return 4;  // ERROR_TOO_MANY_OPEN_FILES
+  }
+  held_.push_back(Held{device, index, lockFd});
 #endif
   return 0;
 }

@@ -345,6 +345,43 @@ TEST_F(FileChannelsTest, AProgramThatDiesLeavesNoLockBehind) {
 
 #endif
 
+// The lock between two holders in one process, each on a file description of its own, which
+// conflict as two programs do (flock on POSIX, LockFileEx on Windows).
+TEST_F(FileChannelsTest, ALockHeldElsewhereRefusesEveryOpeningBeforeItChangesAnything) {
+  WriteFile("TOLVEK.APP", "kept\r\n");
+  auto holder = std::make_unique<FileChannels>();
+  holder->OpenForAppend("Tolvek.App", 1);
+  holder->PrintToFile(1, "more", PrintEnding::NewLine);
+  holder->CloseFile(1);
+  ASSERT_EQ(ReadFile("TOLVEK.APP"), "kept\r\nmore\r\n");  // the lock's byte keeps no write out
+  {
+    FileChannels other;
+    EXPECT_EQ(FailureOf([&] { other.OpenForOutput("TOLVEK.APP", 1); }), "Permission denied");
+    EXPECT_EQ(FailureOf([&] { other.OpenForAppend("tolvek.app", 1); }), "Permission denied");
+    EXPECT_EQ(FailureOf([&] { other.Claim("TOLVEK.APP"); }), "Permission denied");
+    EXPECT_FALSE(other.IsOpen(1));
+  }
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "kept\r\nmore\r\n");
+  // The holder empties and reads it again through new channels, the lock still held.
+  holder->OpenForOutput("TOLVEK.APP", 1);
+  holder->PrintToFile(1, "again", PrintEnding::NewLine);
+  holder->CloseFile(1);
+  holder->OpenForAppend("TOLVEK.APP", 1);
+  holder->CloseFile(1);
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "again\r\n");
+
+  // Given up: the next holder takes it, by a claim before any opening.
+  holder->ReleaseLocks();
+  FileChannels claimer;
+  EXPECT_EQ(FailureOf([&] { claimer.Claim("TOLVEK.APP"); }), "");
+  EXPECT_EQ(FailureOf([&] { FileChannels().OpenForAppend("TOLVEK.APP", 1); }), "Permission denied");
+  holder.reset();
+  EXPECT_EQ(FailureOf([&] { FileChannels().OpenForAppend("TOLVEK.APP", 1); }), "Permission denied");
+  EXPECT_EQ(FailureOf([&] { claimer.OpenForOutput("TOLVEK.APP", 1); }), "");
+  claimer.CloseFile(1);
+  EXPECT_EQ(ReadFile("TOLVEK.APP"), "");
+}
+
 TEST_F(FileChannelsTest, WritingIsToldFromTheFirstOpeningToTheLastClosing) {
   std::vector<bool> told;
   FileChannels files;
