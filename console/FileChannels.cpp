@@ -291,8 +291,11 @@ void FileChannels::Open(const Text& name, int channel, Operation operation, cons
   if (const int status = ::fcntl(fd, F_GETFL); status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0)
     fail(errno);
 #else
-  if (S_ISREG(opened.st_mode))
+  if (S_ISREG(opened.st_mode)) {
     if (const int error = HoldLock(fd); error != 0) fail(error);
+    // What the file holds now that nobody else may change it.
+    if (::fstat(fd, &opened) != 0) fail(LastFailure());
+  }
   if (operation == Operation::OpenForOutput && _chsize_s(fd, 0) != 0) fail(LastFailure());
 #endif
 
@@ -348,8 +351,8 @@ void FileChannels::Claim(const Text& name, const std::source_location& where) {
   ::close(fd);
   // Held by another program: "Permission denied", with no C library words beside it.
   if (error != 0)
-    RaiseFileFatal(MessageForFailure(Operation::OpenForOutput, error), path, error == ERROR_LOCK_VIOLATION ? 0 : ErrorNumber(error),
-                   where);
+    RaiseFileFatal(MessageForFailure(Operation::OpenForOutput, error), path,
+                   error == ERROR_LOCK_VIOLATION ? 0 : ErrorNumber(error), where);
 #endif
 }
 
