@@ -79,7 +79,8 @@ class FileChannels {
   void Flush(int channel, const std::source_location& where);
   void Append(Channel& channel, int number, std::string_view bytes, const std::source_location& where);
   Channel& OpenChannel(int channel, const std::source_location& where);
-  // Locks the file open on fd unless it is locked here already; an errno value, or 0.
+  // Locks the file open on fd unless it is locked here already: 0, or the system's error (an
+  // errno value; on Windows a Windows error code).
   int HoldLock(int fd);
   // Frees an open channel (its descriptor already closed).
   void Release(int channel);
