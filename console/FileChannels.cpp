@@ -99,6 +99,19 @@ Text FileNameInCapitals(const Text& name) {
   return upper;
 }
 
+// The message of an error that neither table lists, by what was being done.
+static Text UnlistedErrorMessage(FileChannels::Operation operation) {
+  switch (operation) {
+    case FileChannels::Operation::OpenForOutput:
+      return "Too many files";
+    case FileChannels::Operation::OpenForAppend:
+      return "Path/File access error";
+    case FileChannels::Operation::Write:
+      return "Device I/O error";
+  }
+  return "Device I/O error";
+}
+
 Text FileChannels::MessageForError(Operation operation, int errorNumber) {
   switch (errorNumber) {
     case ENAMETOOLONG:
@@ -130,16 +143,8 @@ Text FileChannels::MessageForError(Operation operation, int errorNumber) {
     case EIO:
       return "Device I/O error";
     default:
-      switch (operation) {
-        case Operation::OpenForOutput:
-          return "Too many files";
-        case Operation::OpenForAppend:
-          return "Path/File access error";
-        case Operation::Write:
-          return "Device I/O error";
-      }
+      return UnlistedErrorMessage(operation);
   }
-  return "Device I/O error";
 }
 
 Text FileChannels::MessageForWindowsError(Operation operation, unsigned long error) {
@@ -187,16 +192,8 @@ Text FileChannels::MessageForWindowsError(Operation operation, unsigned long err
     case 1117:  // ERROR_IO_DEVICE
       return "Device I/O error";
     default:
-      switch (operation) {
-        case Operation::OpenForOutput:
-          return "Too many files";
-        case Operation::OpenForAppend:
-          return "Path/File access error";
-        case Operation::Write:
-          return "Device I/O error";
-      }
+      return UnlistedErrorMessage(operation);
   }
-  return "Device I/O error";
 }
 
 FileChannels::~FileChannels() {
